@@ -1,0 +1,7 @@
+// Lines on the console (standard output), outside the text screen.
+#pragma once
+
+#include <string_view>
+
+// Writes a line of CP437 text as UTF-8.
+void ConsoleLine(std::string_view text);

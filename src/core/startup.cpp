@@ -1,0 +1,157 @@
+#include "core/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/cmdline.h"
+#include "core/colours.h"
+#include "core/config.h"
+#include "core/console.h"
+#include "core/setup.h"
+#include "core/setupfile.h"
+#include "core/state.h"
+#include "dialogs/virusindex.h"
+#include "dos/files.h"
+#include "menu/tree.h"
+#include "scanner/memcheck.h"
+#include "screen/backend.h"
+#include "screen/keyboard.h"
+#include "screen/services.h"
+#include "screen/terminal.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+const char* const kTitle = "Zorvalink 1.40 English version";
+
+namespace {
+
+constexpr char kBullet = '\xFE';  // the small square of the PC character set
+constexpr int kDosScreenSlot = 1;
+constexpr uint8_t kDesktopShade = 177;
+constexpr int kTitleBoxWidth = 49;
+constexpr int kFatalTextWidth = 60;
+
+void printTitleLines() {
+  ConsoleLine(kTitle);
+  ConsoleLine("A shell for the SCAN, NETSCAN, CLEAN and VSUM virus-protection programs.");
+  ConsoleLine("Press F1 for help at any time; Alt-X leaves.");
+  ConsoleLine("");
+}
+
+void blankLine(int row) {
+  WriteAt(1, row, Colour(MenuFore), Colour(MenuBack), std::string(kScreenCols, ' '));
+}
+
+void printBatchOutcome() {
+  if (!VirusFound) {
+    ConsoleLine(std::string(1, kBullet) + " Zorvalink did not find any virus infections.");
+    return;
+  }
+  ConsoleLine(std::string(1, kBullet) + " Zorvalink detected one or more virus infections,");
+  if (VirusesRemoved) {
+    ConsoleLine("  and was probably able to remove them.");
+  } else {
+    ConsoleLine("  but was unable to remove them.");
+    AlarmBeep();
+  }
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  std::string problem;
+  if (!UseTerminalScreen(problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return kExitNoTerminal;
+  }
+  InitScreenServices();
+  ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return RunMainSequence();
+}
+
+int RunMainSequence() {
+  WorkDir.clear();
+  BatchMode = false;
+  ColourScreen = ColourAdapter();
+  printTitleLines();
+  // Ctrl-Break cannot stop the shell: the terminal sends its keys as bytes.
+  SkipMemoryCheck = false;
+  NoWriteMode = false;
+  RebootAfterBatch = false;
+  if (!ProgramArguments.empty()) ReadCommandLine();
+  DrawDesktop();
+  if (!FileExists(WorkDir + "ZORVALIN.VIR")) BuildVirusIndex();
+  else CheckVirusListStamp();
+  BuildMenuTree();
+  if (!SkipMemoryCheck && !CheckMemory()) {
+    ShutDown();
+    return kExitNormal;
+  }
+  if (BatchMode) RunBatch();
+  else RunMenuBar();
+  ShutDown();
+  return kExitNormal;
+}
+
+void DrawDesktop() {
+  WindowRowOffset = ScreenRows <= kNormalRows ? 0 : ScreenRows / 4;
+  LoadConfiguration();
+  SaveScreen(kDosScreenSlot);
+  blankLine(1);
+  FillArea(Rect{1, 2, kScreenCols, ScreenRows - 1}, Colour(DesktopFore), Colour(DesktopBack), kDesktopShade);
+  blankLine(ScreenRows);
+  DrawBox(Rect{15, WindowRowOffset + 9, 65, WindowRowOffset + 17}, Colour(DesktopFore), Colour(DesktopBack), 1);
+  WriteChars(16, WindowRowOffset + 10, CentreText(kTitle, kTitleBoxWidth, ' '));
+  GotoXY(1, ScreenRows + 1);
+  CursorOff();
+  ExitRequested = false;
+}
+
+// Any difference, older or newer, means the list changed.
+void CheckVirusListStamp() {
+  const std::string list = FindOnPath("VIRLIST.TXT");
+  uint32_t stamp = 0;
+  if (list.empty() || !FileDosTime(list, stamp)) return;
+  if (stamp != VirusListStampOf(CurrentSetup)) BuildVirusIndex();
+}
+
+void ShutDown() {
+  blankLine(1);
+  blankLine(ScreenRows);
+  if (!NoWriteMode) WriteSetupFile(WorkDir + "ZORVALIN.DTP");
+  PrintOutcome();
+}
+
+void PrintOutcome() {
+  CursorOn();
+  RestoreStartMode();
+  RestoreScreen(kDosScreenSlot);
+  BackendPresent();
+  BackendRelease();
+  if (BatchMode) printBatchOutcome();
+}
+
+void FatalError(std::string_view message) {
+  const int top = WindowRowOffset;
+  OpenGrowingWindow(Rect{9, top + 7, 71, top + 15}, Colour(MessageFore), Colour(MessageBack), 6);
+  const auto line = [](int row, std::string_view text) {
+    WriteAt(11, row, Colour(MessageFore), Colour(MessageBack), CentreText(text, kFatalTextWidth, ' '));
+  };
+  line(top + 9, "A fatal error has occurred!");
+  line(top + 11, message.substr(0, 255));
+  line(top + 13, "Press any key to exit Zorvalink and return to DOS");
+  GetKey();
+  PrintOutcome();
+  std::exit(kExitFatal);
+}
+
+void BatchSetupFailure() {
+  ConsoleLine(std::string(1, kBullet) + " Unable to access Setup file " + WorkDir + BatchSetupName);
+  ConsoleLine(std::string(1, kBullet) + " Exiting!");
+  AlarmBeep();
+  std::exit(kExitBatchSetupFailure);
+}
+
+// The terminal has one sound: the four rising tones become one bell.
+void AlarmBeep() { BackendBell(); }

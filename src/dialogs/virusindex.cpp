@@ -1,0 +1,4 @@
+#include "dialogs/virusindex.h"
+
+// Placeholder until the virus list is indexed: nothing is built.
+void BuildVirusIndex() {}

@@ -1,0 +1,4 @@
+// The index of the scanner's virus list.
+#pragma once
+
+void BuildVirusIndex();

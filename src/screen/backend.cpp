@@ -1,0 +1,31 @@
+#include "screen/backend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void nothing() {}
+void pauseNothing(int) {}
+int normalRows() { return 25; }
+bool colour() { return true; }
+
+// Without a device there is no one to press a key: waiting would hang.
+bool noKeyboard(int, DecodedKey&) {
+  std::fputs("zorvalink: no keyboard device installed\n", stderr);
+  std::abort();
+}
+
+ScreenBackend gBackend{nothing, noKeyboard, nothing, pauseNothing, normalRows, colour, nothing};
+
+}  // namespace
+
+void InstallBackend(const ScreenBackend& backend) { gBackend = backend; }
+
+void BackendPresent() { gBackend.Present(); }
+bool BackendReadKey(int timeoutMs, DecodedKey& key) { return gBackend.ReadKey(timeoutMs, key); }
+void BackendBell() { gBackend.Bell(); }
+void BackendPause(int ms) { gBackend.Pause(ms); }
+int BackendDeviceRows() { return gBackend.DeviceRows(); }
+bool BackendColourDevice() { return gBackend.ColourDevice(); }
+void BackendRelease() { gBackend.Release(); }

@@ -1,0 +1,25 @@
+// What the screen services need from a device: the terminal in the program,
+// a scripted headless screen in tests.
+#pragma once
+
+#include "screen/keydecode.h"
+
+struct ScreenBackend {
+  void (*Present)();                                // show what changed
+  bool (*ReadKey)(int timeoutMs, DecodedKey& key);  // false on time-out; < 0 waits for ever
+  void (*Bell)();
+  void (*Pause)(int ms);
+  int (*DeviceRows)();      // rows the device can show
+  bool (*ColourDevice)();   // the device shows colours
+  void (*Release)();        // give the device back as it was found
+};
+
+void InstallBackend(const ScreenBackend& backend);
+
+void BackendPresent();
+bool BackendReadKey(int timeoutMs, DecodedKey& key);
+void BackendBell();
+void BackendPause(int ms);
+int BackendDeviceRows();
+bool BackendColourDevice();
+void BackendRelease();

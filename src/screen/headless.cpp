@@ -1,0 +1,82 @@
+#include "screen/headless.h"
+
+#include <deque>
+
+#include "screen/backend.h"
+#include "screen/cp437.h"
+#include "screen/services.h"
+#include "screen/video.h"
+
+namespace {
+
+struct HeadlessDevice {
+  std::deque<DecodedKey> Keys;
+  int Rows = 50;
+  bool Colour = true;
+  int Bells = 0;
+  bool Released = false;
+};
+
+HeadlessDevice gDevice;
+
+void present() {}
+
+// A wait with a time-out may run out of keys; only an endless wait fails.
+bool readKey(int timeoutMs, DecodedKey& key) {
+  if (gDevice.Keys.empty()) {
+    if (timeoutMs >= 0) return false;
+    throw HeadlessKeysExhausted();
+  }
+  key = gDevice.Keys.front();
+  gDevice.Keys.pop_front();
+  return true;
+}
+
+void bell() { ++gDevice.Bells; }
+void pause(int) {}
+int deviceRows() { return gDevice.Rows; }
+bool colourDevice() { return gDevice.Colour; }
+void release() { gDevice.Released = true; }
+
+}  // namespace
+
+void UseHeadlessScreen(int deviceRows, bool colour) {
+  gDevice = HeadlessDevice{};
+  gDevice.Rows = deviceRows;
+  gDevice.Colour = colour;
+  InstallBackend(ScreenBackend{present, readKey, bell, pause, ::deviceRows, colourDevice, release});
+  ResetScreenServices();
+}
+
+void PushKey(KeyCode code) { PushKey(code, code >= 128); }
+void PushKey(KeyCode code, bool extended) { gDevice.Keys.push_back(DecodedKey{code, extended}); }
+
+void PushText(std::string_view plainKeys) {
+  for (char ch : plainKeys) PushKey(static_cast<KeyCode>(ch), false);
+}
+
+int PendingKeys() { return static_cast<int>(gDevice.Keys.size()); }
+
+std::string RowChars(int row, int col1, int col2) {
+  std::string chars;
+  for (int col = col1; col <= col2; ++col) chars.push_back(static_cast<char>(CellAt(col, row).Char));
+  return chars;
+}
+
+std::string RowText(int row) {
+  std::string text;
+  for (int col = 1; col <= kScreenCols; ++col) text += Cp437Glyph(CellAt(col, row).Char);
+  return text;
+}
+
+std::string ScreenText() {
+  std::string text;
+  for (int row = 1; row <= ScreenRows; ++row) {
+    if (row > 1) text += '\n';
+    text += RowText(row);
+  }
+  return text;
+}
+
+int BellCount() { return gDevice.Bells; }
+bool DeviceReleased() { return gDevice.Released; }

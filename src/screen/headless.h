@@ -1,0 +1,33 @@
+// A screen with no device, for tests: keys come from a script, and the cells
+// can be read back as text.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "screen/keys.h"
+
+// Thrown when the program waits for a key the script does not hold, so a
+// test fails instead of hanging.
+struct HeadlessKeysExhausted : std::runtime_error {
+  HeadlessKeysExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+// Installs the headless device and resets the screen services.
+void UseHeadlessScreen(int deviceRows = 50, bool colour = true);
+
+// Queues a key; codes from 128 up are extended unless told otherwise.
+void PushKey(KeyCode code);
+void PushKey(KeyCode code, bool extended);
+void PushText(std::string_view plainKeys);
+int PendingKeys();
+
+// One screen row as UTF-8, or the whole screen, rows joined by "\n".
+std::string RowText(int row);
+std::string ScreenText();
+// The CP437 characters of columns col1..col2 of a row.
+std::string RowChars(int row, int col1, int col2);
+
+int BellCount();
+bool DeviceReleased();

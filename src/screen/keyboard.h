@@ -1,0 +1,17 @@
+// Key reading.
+#pragma once
+
+#include <string_view>
+
+#include "screen/keys.h"
+
+// True when the last key came from a scan code or the mouse.
+extern bool LastKeyExtended;
+
+KeyCode GetKey();
+// Waits up to `ms` in steps of 100 ms; a key ends the wait and is used up.
+void WaitOrKey(int ms);
+// Shows one line, waits for a key, puts the cells back and returns the key.
+KeyCode FlashLine(int col, int row, int fore, int back, std::string_view text);
+// Sounds the bell once.
+void Beep();

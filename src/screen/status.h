@@ -1,0 +1,11 @@
+// The hint line on the last screen row.
+#pragma once
+
+#include <string_view>
+
+// A "~" switches between the plain and the highlight colour and is not shown.
+void ShowStatus(std::string_view text);
+
+// The two menu hints that many screens put back.
+extern const char* const kMainMenuHint;
+extern const char* const kSubMenuHint;

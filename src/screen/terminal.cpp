@@ -1,0 +1,364 @@
+#include "screen/terminal.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "screen/backend.h"
+#include "screen/cp437.h"
+#include "screen/video.h"
+
+namespace {
+
+constexpr int kEscapeTimeoutMs = 30;
+constexpr int kMinCols = kScreenCols;
+constexpr int kMinRows = kNormalRows;
+
+// Leaving: plain colours, cursor shown in the terminal's own shape, mouse
+// reports off, main screen back.
+constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1000l\x1b[?1006l\x1b[?1049l";
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+
+struct TerminalState {
+  termios Original{};
+  bool HaveOriginal = false;
+  bool Colour = true;
+  int Cols = 80;
+  int Rows = 25;
+  std::vector<Cell> Sent;  // what the terminal shows, for sending only changes
+  bool SentValid = false;
+  int SentRows = 0;
+  int SentAttr = -1;
+  CursorState SentCursor{};
+  bool SentCursorValid = false;
+  bool ShowingTooSmall = false;
+  std::string Input;  // bytes read but not yet decoded
+};
+
+TerminalState gTerm;
+// Changed from signal handlers.
+volatile sig_atomic_t gActive = 0;    // the program owns the terminal
+volatile sig_atomic_t gInScreen = 0;  // raw mode and alternate screen are on
+volatile sig_atomic_t gResized = 0;
+volatile sig_atomic_t gRepaint = 0;
+
+void writeAll(const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(STDOUT_FILENO, data, size);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN) continue;
+      return;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void writeAll(std::string_view text) { writeAll(text.data(), text.size()); }
+
+// Only async-signal-safe calls: this runs from signal handlers too.
+void leaveScreen() {
+  if (!gInScreen) return;
+  gInScreen = 0;
+  writeAll(kLeaveSequence, sizeof kLeaveSequence - 1);
+  if (gTerm.HaveOriginal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gTerm.Original);
+}
+
+void enterScreen() {
+  termios raw = gTerm.Original;
+  cfmakeraw(&raw);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+  writeAll(kEnterSequence, sizeof kEnterSequence - 1);
+  gInScreen = 1;
+  gRepaint = 1;
+}
+
+void readSize() {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
+    gTerm.Cols = size.ws_col;
+    gTerm.Rows = size.ws_row;
+  }
+}
+
+// The signal stays blocked while its handler runs, so the raise takes
+// effect, with the default action, as soon as the handler returns.
+void onFatal(int sig) {
+  leaveScreen();
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void onStop(int) {
+  const int savedErrno = errno;
+  leaveScreen();
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  struct sigaction again {};
+  again.sa_handler = onStop;
+  sigemptyset(&again.sa_mask);
+  sigaction(SIGTSTP, &again, nullptr);
+  errno = savedErrno;
+}
+
+void onContinue(int) {
+  const int savedErrno = errno;
+  if (gActive) {
+    gInScreen = 0;
+    enterScreen();
+  }
+  errno = savedErrno;
+}
+
+void onResize(int) { gResized = 1; }
+
+void handle(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(sig, &action, nullptr);
+}
+
+void installSignalHandlers() {
+  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) handle(sig, onFatal);
+  handle(SIGTSTP, onStop);
+  handle(SIGCONT, onContinue);
+  handle(SIGWINCH, onResize);
+}
+
+void leaveAtExit() { leaveScreen(); }
+
+void activate() {
+  if (gActive) return;
+  gActive = 1;
+  enterScreen();
+}
+
+// PC colour numbers run blue, green, cyan, red; ANSI's run red, green,
+// yellow, blue.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+void appendAttr(std::string& out, uint8_t attr) {
+  const int fore = attr & 15, back = attr >> 4;
+  out += "\x1b[0";
+  if (gTerm.Colour) {
+    out += ';' + std::to_string((fore < 8 ? 30 : 90) + kAnsiOfPc[fore & 7]);
+    out += ';' + std::to_string((back < 8 ? 40 : 100) + kAnsiOfPc[back & 7]);
+  } else {
+    // Without colours: light backgrounds show reversed, bright text bold.
+    if (fore >= 8 && fore != 8) out += ";1";
+    if (back == 7 || back >= 9) out += ";7";
+  }
+  out += 'm';
+}
+
+void appendMove(std::string& out, int col, int row) {
+  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
+}
+
+void showTooSmall() {
+  if (gTerm.ShowingTooSmall) return;
+  gTerm.ShowingTooSmall = true;
+  gTerm.SentValid = false;
+  std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+  out += "Zorvalink needs " + std::to_string(kScreenCols) + " x " + std::to_string(ScreenRows) +
+         "; this terminal is " + std::to_string(gTerm.Cols) + " x " + std::to_string(gTerm.Rows) + ".";
+  writeAll(out);
+}
+
+void invalidate() {
+  gTerm.SentValid = false;
+  gTerm.SentCursorValid = false;
+  gTerm.SentAttr = -1;
+}
+
+void appendCells(std::string& out) {
+  const Cell* cells = ScreenCells();
+  const int count = ScreenRows * kScreenCols;
+  if (!gTerm.SentValid || gTerm.SentRows != ScreenRows) {
+    out += "\x1b[0m\x1b[H\x1b[2J";
+    gTerm.Sent.assign(static_cast<size_t>(count), Cell{0, 0xFF});
+    gTerm.SentRows = ScreenRows;
+    gTerm.SentAttr = -1;
+  }
+  int expected = -1;  // the index where the terminal's cursor stands
+  for (int i = 0; i < count; ++i) {
+    const Cell& cell = cells[i];
+    Cell& sent = gTerm.Sent[static_cast<size_t>(i)];
+    if (cell.Char == sent.Char && cell.Attr == sent.Attr) continue;
+    if (i != expected || i % kScreenCols == 0) appendMove(out, i % kScreenCols + 1, i / kScreenCols + 1);
+    if (cell.Attr != gTerm.SentAttr) {
+      appendAttr(out, cell.Attr);
+      gTerm.SentAttr = cell.Attr;
+    }
+    out += Cp437Glyph(cell.Char);
+    sent = cell;
+    expected = i + 1;
+  }
+  gTerm.SentValid = true;
+}
+
+void appendCursor(std::string& out) {
+  const CursorState cursor = Cursor();
+  const bool visible = cursor.Shape != CursorShape::Hidden && cursor.Row <= ScreenRows;
+  if (!visible) {
+    if (!gTerm.SentCursorValid || gTerm.SentCursor.Shape != CursorShape::Hidden) out += "\x1b[?25l";
+    gTerm.SentCursor = CursorState{cursor.Col, cursor.Row, CursorShape::Hidden};
+    gTerm.SentCursorValid = true;
+    return;
+  }
+  appendMove(out, cursor.Col, cursor.Row);
+  if (!gTerm.SentCursorValid || gTerm.SentCursor.Shape != cursor.Shape) {
+    out += cursor.Shape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
+    out += "\x1b[?25h";
+  }
+  gTerm.SentCursor = cursor;
+  gTerm.SentCursorValid = true;
+}
+
+void present() {
+  activate();
+  if (gResized) {
+    gResized = 0;
+    readSize();
+    gRepaint = 1;
+  }
+  if (gRepaint) {
+    gRepaint = 0;
+    invalidate();
+    gTerm.ShowingTooSmall = false;
+  }
+  if (gTerm.Cols < kScreenCols || gTerm.Rows < ScreenRows) {
+    showTooSmall();
+    return;
+  }
+  gTerm.ShowingTooSmall = false;
+  std::string out;
+  appendCells(out);
+  appendCursor(out);
+  writeAll(out);
+}
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Waits up to timeoutMs (for ever when < 0) for input; false on time-out.
+// A resize or a return from a stop wakes the wait and repaints.
+bool waitForInput(int timeoutMs) {
+  const long long deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+  for (;;) {
+    const int left = deadline < 0 ? -1 : static_cast<int>(std::max(0LL, deadline - nowMs()));
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    const int ready = poll(&fd, 1, left);
+    if (ready > 0) return true;
+    if (ready == 0) return false;
+    if (errno != EINTR) return false;
+    if (gResized || gRepaint) present();
+  }
+}
+
+// The terminal is gone when input ends: give it back and stop.
+void readInput() {
+  char buffer[256];
+  const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+  if (n > 0) {
+    gTerm.Input.append(buffer, static_cast<size_t>(n));
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  leaveScreen();
+  std::_Exit(1);
+}
+
+bool decodePending(bool moreMayFollow, DecodedKey& key) {
+  const size_t used = DecodeKey(gTerm.Input, moreMayFollow, key);
+  if (used == 0) return false;
+  gTerm.Input.erase(0, used);
+  return true;
+}
+
+bool readKey(int timeoutMs, DecodedKey& key) {
+  activate();
+  for (;;) {
+    if (!gTerm.Input.empty()) {
+      if (decodePending(true, key)) return true;
+      // Only the start of a sequence so far: wait briefly for the rest.
+      if (waitForInput(kEscapeTimeoutMs)) readInput();
+      else if (decodePending(false, key)) return true;
+      continue;
+    }
+    if (!waitForInput(timeoutMs)) return false;
+    readInput();
+  }
+}
+
+void bell() { writeAll("\a"); }
+
+void pause(int ms) {
+  present();
+  timespec delay{ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {
+  }
+}
+
+int deviceRows() {
+  readSize();
+  return gTerm.Rows;
+}
+
+bool colourDevice() { return gTerm.Colour; }
+
+void release() {
+  gActive = 0;
+  leaveScreen();
+}
+
+bool terminalShowsColour() {
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour && *noColour) return false;
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) return false;
+  const std::string_view name(term);
+  return name != "dumb" && name.substr(0, 2) != "vt";
+}
+
+}  // namespace
+
+bool UseTerminalScreen(std::string& problem) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    problem = "Zorvalink needs a terminal: standard input and output must be one.";
+    return false;
+  }
+  readSize();
+  if (gTerm.Cols < kMinCols || gTerm.Rows < kMinRows) {
+    problem = "Zorvalink needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+              std::to_string(kMinRows) + " characters; this one is " + std::to_string(gTerm.Cols) + " x " +
+              std::to_string(gTerm.Rows) + ".";
+    return false;
+  }
+  gTerm.HaveOriginal = tcgetattr(STDIN_FILENO, &gTerm.Original) == 0;
+  gTerm.Colour = terminalShowsColour();
+  installSignalHandlers();
+  std::atexit(leaveAtExit);
+  InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release});
+  return true;
+}

@@ -1,0 +1,118 @@
+#include "screen/windows.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "screen/backend.h"
+
+namespace {
+
+struct SavedWindow {
+  Rect Covered;
+  std::string Cells;
+  CursorState CursorAt;
+};
+
+struct SavedScreen {
+  int Rows;
+  std::string Cells;
+  CursorState CursorAt;
+};
+
+std::vector<SavedWindow> gWindows;
+std::array<std::optional<SavedScreen>, kScreenSlots> gSlots;
+
+constexpr int kFirstShadowStyle = 5;
+constexpr int kLastShadowStyle = 9;
+constexpr int kGrowPauseMs = 8;
+
+bool hasShadow(int style) { return style >= kFirstShadowStyle && style <= kLastShadowStyle; }
+
+int boxStyle(int style) { return hasShadow(style) ? style - kFirstShadowStyle : style; }
+
+// The shadow falls on the column right of the box and the row below it;
+// a box that reaches the last column casts none.
+bool castsShadow(const Rect& box, int style) { return hasShadow(style) && box.Col2 < kScreenCols; }
+
+Rect coveredBy(const Rect& box, int style) {
+  if (!castsShadow(box, style)) return box;
+  return Rect{box.Col1, box.Row1, box.Col2 + 1, std::min(box.Row2 + 1, ScreenRows)};
+}
+
+void drawShadow(const Rect& box) {
+  SetAreaAttr(Rect{box.Col2 + 1, box.Row1 + 1, box.Col2 + 1, std::min(box.Row2 + 1, ScreenRows)}, kShadowAttr);
+  if (box.Row2 < ScreenRows) SetAreaAttr(Rect{box.Col1 + 1, box.Row2 + 1, box.Col2 + 1, box.Row2 + 1}, kShadowAttr);
+}
+
+bool pushWindow(const Rect& box, int style) {
+  if (!RectOnScreen(box) || OpenWindowCount() >= kMaxWindows) return false;
+  const Rect covered = coveredBy(box, style);
+  gWindows.push_back(SavedWindow{covered, SaveArea(covered), Cursor()});
+  return true;
+}
+
+void finishWindow(const Rect& box, int fore, int back, int style) {
+  DrawBox(box, fore, back, boxStyle(style));
+  if (castsShadow(box, style)) drawShadow(box);
+}
+
+void growFrame(const Rect& box, int fore, int back, int style) {
+  const int steps = std::min(box.Col2 - box.Col1, box.Row2 - box.Row1) / 2;
+  const int midCol = (box.Col1 + box.Col2) / 2, midRow = (box.Row1 + box.Row2) / 2;
+  const int halfWidth = (box.Col2 - box.Col1) / 2, halfHeight = (box.Row2 - box.Row1) / 2;
+  for (int step = 1; step < steps; ++step) {
+    const int dx = std::max(1, halfWidth * step / steps), dy = std::max(1, halfHeight * step / steps);
+    DrawBox(Rect{midCol - dx, midRow - dy, midCol + dx, midRow + dy}, fore, back, boxStyle(style));
+    BackendPause(kGrowPauseMs);
+  }
+}
+
+}  // namespace
+
+int OpenWindowCount() { return static_cast<int>(gWindows.size()); }
+
+void OpenWindow(const Rect& box, int fore, int back, int style) {
+  if (pushWindow(box, style)) finishWindow(box, fore, back, style);
+}
+
+void OpenGrowingWindow(const Rect& box, int fore, int back, int style) {
+  if (!pushWindow(box, style)) return;
+  growFrame(box, fore, back, style);
+  finishWindow(box, fore, back, style);
+}
+
+void CloseWindow() {
+  if (gWindows.empty()) return;
+  const SavedWindow& last = gWindows.back();
+  RestoreArea(last.Covered, last.Cells);
+  SetCursor(last.CursorAt);
+  gWindows.pop_back();
+}
+
+void SaveScreen(int slot) {
+  if (slot < 1 || slot > kScreenSlots) return;
+  gSlots[slot - 1] = SavedScreen{ScreenRows, SaveArea(Rect{1, 1, kScreenCols, ScreenRows}), Cursor()};
+}
+
+// A slot saved with more rows than the screen now has gives back the rows
+// that fit.
+void RestoreScreen(int slot) {
+  if (slot < 1 || slot > kScreenSlots || !gSlots[slot - 1]) return;
+  const SavedScreen& saved = *gSlots[slot - 1];
+  const int rows = std::min(saved.Rows, ScreenRows);
+  RestoreArea(Rect{1, 1, kScreenCols, rows}, std::string_view(saved.Cells).substr(0, 2u * kScreenCols * rows));
+  SetCursor(saved.CursorAt);
+}
+
+void DropScreen(int slot) {
+  if (slot < 1 || slot > kScreenSlots) return;
+  gSlots[slot - 1].reset();
+}
+
+void ResetWindows() {
+  gWindows.clear();
+  for (auto& slot : gSlots) slot.reset();
+}

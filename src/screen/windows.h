@@ -1,0 +1,23 @@
+// Windows that keep what they cover, and whole-screen save slots.
+#pragma once
+
+#include "screen/video.h"
+
+constexpr int kMaxWindows = 10;
+constexpr int kScreenSlots = 10;
+constexpr uint8_t kShadowAttr = 8;
+
+// Styles 5..9 draw box style - 5 with a drop shadow; other styles draw the
+// plain box. An eleventh window does nothing.
+void OpenWindow(const Rect& box, int fore, int back, int style);
+// The same, but the frame grows from the centre first.
+void OpenGrowingWindow(const Rect& box, int fore, int back, int style);
+void CloseWindow();
+int OpenWindowCount();
+
+void SaveScreen(int slot);
+void RestoreScreen(int slot);
+void DropScreen(int slot);
+
+// Empties the window stack and every slot.
+void ResetWindows();
