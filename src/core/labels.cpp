@@ -114,7 +114,7 @@ std::string OptionItemText(SetupOption option, const SetupRecord& setup) {
     case LabelKind::Language: {
       const uint8_t value = setup.*rule.Field;
       return value < kLanguageItems.size() ? kLanguageItems[value]
-                                           : std::string("~Message Language:") + unknownLabel(8);
+                                           : std::string("~Message Language:") + unknownLabel(std::string_view("  English").size());
     }
     case LabelKind::VirusName: return virusNameItemText(setup);
   }

@@ -1,0 +1,117 @@
+#include "screen/services.h"
+
+#include <gtest/gtest.h>
+
+#include "core/colours.h"
+#include "screen/headless.h"
+#include "screen/keyboard.h"
+#include "screen/status.h"
+#include "screen/video.h"
+
+namespace {
+
+TEST(LineModes, ManyLinesFollowWhatTheDeviceShows) {
+  const struct {
+    int device;
+    int want;
+  } cases[] = {{60, 50}, {50, 50}, {49, 43}, {43, 43}, {42, 25}, {25, 25}};
+  for (const auto& c : cases) {
+    UseHeadlessScreen(c.device);
+    SetManyLines();
+    EXPECT_EQ(ScreenRows, c.want) << "device rows " << c.device;
+    SetNormalLines();
+    EXPECT_EQ(ScreenRows, 25);
+  }
+}
+
+TEST(LineModes, RestoreStartModeClearsAndPutsBackTheCursor) {
+  UseHeadlessScreen(50);
+  SetManyLines();
+  WriteAt(1, 1, 7, 0, "text");
+  CursorOff();
+  RestoreStartMode();
+  EXPECT_EQ(ScreenRows, 25);
+  EXPECT_EQ(RowChars(1, 1, 4), "    ");
+  EXPECT_EQ(Cursor().Shape, CursorShape::Underline);
+}
+
+class Status : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseHeadlessScreen();
+    SetDefaultColours(true);
+    FillArea({1, 1, 80, 25}, 7, 0, 'x');
+  }
+  uint8_t plain() const { return MakeAttr(Colour(MenuFore), Colour(MenuBack)); }
+  uint8_t hot() const { return MakeAttr(Colour(MenuHotFore), Colour(MenuBack)); }
+};
+
+TEST_F(Status, HighlightThenPlainThenBlanksToTheEnd) {
+  ShowStatus("~F1~ - Help");
+  EXPECT_EQ(RowChars(25, 1, 11), "F1 - Help  ");
+  EXPECT_EQ(CellAt(1, 25).Attr, hot());
+  EXPECT_EQ(CellAt(2, 25).Attr, hot());
+  EXPECT_EQ(CellAt(3, 25).Attr, plain());
+  EXPECT_EQ(RowChars(25, 10, 80), std::string(71, ' '));
+  EXPECT_EQ(CellAt(80, 25).Attr, plain());
+}
+
+TEST_F(Status, TextWithoutTildeIsPlain) {
+  ShowStatus(" Running");
+  EXPECT_EQ(RowChars(25, 1, 8), " Running");
+  EXPECT_EQ(RowChars(25, 9, 80), std::string(72, ' '));
+  EXPECT_EQ(CellAt(2, 25).Attr, plain());
+}
+
+TEST_F(Status, HighlightAtTheEndLeavesAnEmptyRest) {
+  ShowStatus("Quit ~Esc~");
+  EXPECT_EQ(RowChars(25, 1, 9), "Quit Esc ");
+  EXPECT_EQ(CellAt(8, 25).Attr, hot());
+  EXPECT_EQ(CellAt(9, 25).Attr, plain());
+}
+
+TEST_F(Status, MenuHintHighlightsTheArrows) {
+  ShowStatus(kMainMenuHint);
+  EXPECT_EQ(RowChars(25, 1, 26), " F1 - Help  \x18,\x19,\x1A,\x1B - Move");
+  EXPECT_EQ(CellAt(13, 25).Attr, hot());
+  EXPECT_EQ(CellAt(14, 25).Attr, plain()) << "the comma";
+}
+
+TEST_F(Status, StatusLineFollowsTheRowCount) {
+  SetManyLines();
+  ASSERT_EQ(ScreenRows, 50);
+  ShowStatus("~Esc~");
+  EXPECT_EQ(RowChars(50, 1, 3), "Esc");
+}
+
+TEST(Keyboard, ExtendedFlagAndDroppedKeys) {
+  UseHeadlessScreen();
+  PushKey(kKeyAltX);
+  PushKey(132, false);
+  EXPECT_EQ(GetKey(), kKeyAltX);
+  EXPECT_TRUE(LastKeyExtended);
+  EXPECT_EQ(GetKey(), 132);
+  EXPECT_FALSE(LastKeyExtended) << "a plain letter with the same code";
+  EXPECT_THROW(GetKey(), HeadlessKeysExhausted);
+}
+
+TEST(Keyboard, WaitOrKeyUsesUpOneKey) {
+  UseHeadlessScreen();
+  PushText("ab");
+  WaitOrKey(10000);
+  EXPECT_EQ(PendingKeys(), 1);
+  GetKey();
+  WaitOrKey(300);  // no key: the wait runs out instead of failing
+  EXPECT_EQ(PendingKeys(), 0);
+}
+
+TEST(Keyboard, FlashLinePutsTheCellsBack) {
+  UseHeadlessScreen();
+  FillArea({1, 1, 80, 25}, 7, 0, '.');
+  PushKey(kKeyEnter);
+  EXPECT_EQ(FlashLine(75, 10, 15, 4, "Hello world"), kKeyEnter);
+  EXPECT_EQ(RowChars(10, 75, 80), "......");
+  EXPECT_EQ(RowChars(11, 1, 6), "......");
+}
+
+}  // namespace
