@@ -333,6 +333,25 @@ size_t DecodeX10Mouse(std::string_view input, bool moreMayFollow,
   return Drop(key, kX10MouseReportLength);
 }
 
+// An SGR mouse report: ESC [ < button ; column ; row, then M on a press and
+// m on a release. Presses and the wheel become the mouse keys; releases and
+// motion are dropped.
+size_t DecodeSgrMouse(std::string_view parameterText, uint8_t final, size_t used, DecodedKey& key) {
+  constexpr int kLeftPress = 0, kRightPress = 2, kWheelUp = 64, kWheelDown = 65;
+  if (final != 'M') return Drop(key, used);
+  const std::string_view buttonText = parameterText.substr(1, parameterText.find(';') - 1);
+  if (buttonText.empty() || !IsAllDigits(buttonText) || buttonText.size() > 3) return Drop(key, used);
+  int button = 0;
+  for (char digit : buttonText) button = button * 10 + (digit - '0');
+  switch (button) {
+    case kLeftPress: return Give(key, kKeyMouseLeftButton, true, used);
+    case kRightPress: return Give(key, kKeyMouseRightButton, true, used);
+    case kWheelUp: return Give(key, kKeyMouseUp, true, used);
+    case kWheelDown: return Give(key, kKeyMouseDown, true, used);
+    default: return Drop(key, used);
+  }
+}
+
 size_t DecodeCsi(std::string_view input, bool moreMayFollow, DecodedKey& key) {
   if (input.size() > kEscapePrefixLength) {
     uint8_t first = ByteAt(input, kEscapePrefixLength);
@@ -355,6 +374,8 @@ size_t DecodeCsi(std::string_view input, bool moreMayFollow, DecodedKey& key) {
   size_t finalAt = scan.length - 1;
   std::string_view parameterText =
       input.substr(kEscapePrefixLength, finalAt - kEscapePrefixLength);
+  if (!parameterText.empty() && parameterText[0] == '<')
+    return DecodeSgrMouse(parameterText, ByteAt(input, finalAt), scan.length, key);
   return GiveScanCode(key, CsiScanCode(parameterText, ByteAt(input, finalAt)),
                       scan.length);
 }

@@ -28,7 +28,9 @@ constexpr int kMinRows = kNormalRows;
 // Leaving: plain colours, cursor shown in the terminal's own shape, mouse
 // reports off, main screen back.
 constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1000l\x1b[?1006l\x1b[?1049l";
-constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+// Entering: the alternate screen, cleared, cursor hidden, mouse presses and
+// the wheel reported in SGR form.
+constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[?1000h\x1b[?1006h";
 
 struct TerminalState {
   termios Original{};

@@ -166,12 +166,20 @@ const KeyCase kCompleteKeys[] = {
     {"ctrl-ins", "\x1b[2;5~", kDropped, false, 6},
     {"shift-tab with ctrl", "\x1b[1;5Z", kDropped, false, 6},
 
+    // Mouse presses and the wheel, in SGR form
+    {"mouse left press", "\x1b[<0;10;5M", 133, true, 10},
+    {"mouse right press", "\x1b[<2;80;25M", 132, true, 11},
+    {"mouse wheel up", "\x1b[<64;1;1M", 128, true, 10},
+    {"mouse wheel down", "\x1b[<65;1;1M", 129, true, 10},
+
     // Sequences that name no key
     {"unknown key number", "\x1b[99~", kDropped, false, 5},
     {"unknown final", "\x1b[1;2q", kDropped, false, 6},
     {"focus in", "\x1b[I", kDropped, false, 3},
     {"focus out", "\x1b[O", kDropped, false, 3},
-    {"sgr mouse", "\x1b[<0;10;5M", kDropped, false, 10},
+    {"sgr mouse left release", "\x1b[<0;10;5m", kDropped, false, 10},
+    {"sgr mouse drag", "\x1b[<32;10;5M", kDropped, false, 11},
+    {"sgr mouse middle press", "\x1b[<1;10;5M", kDropped, false, 10},
     {"urxvt mouse", "\x1b[32;10;5M", kDropped, false, 10},
     {"x10 mouse", "\x1b[M !!", kDropped, false, 6},
     {"x10 mouse with letters", "\x1b[MaBC", kDropped, false, 6},
@@ -279,6 +287,7 @@ TEST(DecodeKey, StreamOfKeys) {
       {'a', false},           {kKeyUp, true},        {kKeyAltX, true},
       {132, false},           {kKeyCtrlLeft, true},  {kKeyEnter, false},
       {kKeyEsc, false},       {kKeyF1, true},        {kKeyF1, true},
+      {kKeyMouseLeftButton, true},
       {kKeyAltI, true},       {140, true},           {kKeyBackspace, false},
       {191, true},            {kKeyEsc, false},
   };
