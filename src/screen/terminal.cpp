@@ -117,6 +117,9 @@ void onStop(int) {
   again.sa_handler = onStop;
   sigemptyset(&again.sa_mask);
   sigaction(SIGTSTP, &again, nullptr);
+  // An orphaned process group is never stopped: the raise returns at once
+  // and no SIGCONT follows, so take the screen back here.
+  if (gActive && !gInScreen) enterScreen();
   errno = savedErrno;
 }
 

@@ -1,6 +1,7 @@
 # Helpers for whole-program tests that drive the binary in a tmux terminal.
 # Source this file; it owns a private tmux server and a temp dir for the run.
 # shellcheck shell=bash
+# shellcheck disable=SC2034  # globals read by the sourcing test
 
 set -u
 # Character offsets in pane rows must count characters, not bytes.
@@ -64,6 +65,8 @@ WRAP
 e2e_cleanup() {
   e2e_end_session
   rm -rf "$E2E_DIR"
+  # The server leaves its socket behind.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
 }
 trap e2e_cleanup EXIT
 
@@ -143,6 +146,8 @@ e2e_wait_until() {
 e2e_pane_joined() { e2e_tmux capture-pane -p -J -t "$E2E_SESSION"; }
 
 e2e_pane_has() { [[ "$(e2e_pane_joined)" == *"$1"* ]]; }
+
+e2e_pane_lacks() { ! e2e_pane_has "$1"; }
 
 # e2e_row N: row N (1-based) of the visible pane.
 e2e_row() { e2e_tmux capture-pane -p -t "$E2E_SESSION" -S $(($1 - 1)) -E $(($1 - 1)); }
