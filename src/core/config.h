@@ -4,8 +4,15 @@
 #include <string>
 #include <string_view>
 
+// Colours, the configuration file, the program and work directories, the
+// outside programs, the drive list and the current setup. May end the
+// program (batch setup missing or unreadable) before anything is drawn.
 void LoadConfiguration();
-// Full path of the first file of that name along the current directory and
-// PATH, or "" when there is none.
+
+// The absolute DOS path, in capitals, of the first regular file of that
+// name in the current directory or along PATH; "" when there is none.
 std::string FindOnPath(std::string_view name);
+// A directory search for the path (any attributes) finds an entry.
 bool FileExists(std::string_view path);
+// Fills DriveList with the drives present and returns their number.
+int BuildDriveList();

@@ -12,9 +12,10 @@ void WriteSetupFile(std::string_view path) {
     FatalError("Unable to save the setupfile");
 }
 
-bool ReadSetupFile(std::string_view path, SetupRecord& setup) {
+SetupFileRead ReadSetupFile(std::string_view path, SetupRecord& setup) {
   std::string bytes;
-  if (!ReadFileStart(path, kSetupRecordSize, bytes) || bytes.size() < kSetupRecordSize) return false;
+  if (!ReadFileStart(path, kSetupRecordSize, bytes)) return SetupFileRead::CannotOpen;
+  if (bytes.size() < kSetupRecordSize) return SetupFileRead::TooShort;
   std::memcpy(&setup, bytes.data(), kSetupRecordSize);
-  return true;
+  return SetupFileRead::Read;
 }

@@ -7,6 +7,8 @@
 
 // Writes the current setup; a file that cannot be written is fatal.
 void WriteSetupFile(std::string_view path);
-// Reads the first record's worth of bytes; false when the file cannot be
-// opened or is shorter. `setup` is changed only on success.
-bool ReadSetupFile(std::string_view path, SetupRecord& setup);
+enum class SetupFileRead { Read, CannotOpen, TooShort };
+
+// Reads the first record's worth of bytes; a longer file is read the same
+// way. `setup` is changed only when the whole record was read.
+SetupFileRead ReadSetupFile(std::string_view path, SetupRecord& setup);

@@ -12,7 +12,11 @@
 #include "core/setupfile.h"
 #include "core/state.h"
 #include "dialogs/virusindex.h"
-#include "dos/files.h"
+#include "dos/drives.h"
+#include "dos/find.h"
+#include "dialogs/help.h"
+#include "menu/engine.h"
+#include "menu/picklist.h"
 #include "menu/tree.h"
 #include "scanner/memcheck.h"
 #include "screen/backend.h"
@@ -59,13 +63,19 @@ void printBatchOutcome() {
 
 }  // namespace
 
+// The services and the engines' defaults, before the main sequence. A drive
+// map that cannot be understood, or no usable terminal, ends the start
+// before anything is drawn or written.
 int Main(int argc, char** argv) {
   std::string problem;
-  if (!UseTerminalScreen(problem)) {
+  if (!LoadDriveMapFromEnvironment(problem) || !UseTerminalScreen(problem)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
-    return kExitNoTerminal;
+    return kExitCannotStart;
   }
   InitScreenServices();
+  PickListInit();
+  HelpInit();
+  MenuInit();
   ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   return RunMainSequence();
 }

@@ -21,5 +21,5 @@ void AlarmBeep();
 
 constexpr int kExitNormal = 0;
 constexpr int kExitBatchSetupFailure = 1;
-constexpr int kExitNoTerminal = 2;
+constexpr int kExitCannotStart = 2;  // no usable terminal, or a drive map that cannot be understood
 constexpr int kExitFatal = 255;

@@ -13,6 +13,18 @@ bool ExitRequested = false;
 bool VirusFound = false;
 bool VirusesRemoved = false;
 
+std::string ScanProgram;
+std::string NetScanProgram;
+std::string CleanProgram;
+std::string VsumProgram;
+bool VirusListFound = false;
+bool ScanReportExists = false;
+bool CleanReportExists = false;
+bool VirusIndexExists = false;
+std::string DefaultSetupName;
+std::array<std::string, kMaxDrives> DriveList;
+int DriveCount = 0;
+
 void ResetShellState() {
   WorkDir.clear();
   ProgramDir.clear();
@@ -26,4 +38,15 @@ void ResetShellState() {
   ExitRequested = false;
   VirusFound = false;
   VirusesRemoved = false;
+  ScanProgram.clear();
+  NetScanProgram.clear();
+  CleanProgram.clear();
+  VsumProgram.clear();
+  VirusListFound = false;
+  ScanReportExists = false;
+  CleanReportExists = false;
+  VirusIndexExists = false;
+  DefaultSetupName.clear();
+  DriveList = {};
+  DriveCount = 0;
 }

@@ -1,6 +1,7 @@
 // The shell state: one of each for the whole run.
 #pragma once
 
+#include <array>
 #include <string>
 
 constexpr size_t kMaxDirLength = 72;
@@ -17,6 +18,20 @@ extern int WindowRowOffset;
 extern bool ExitRequested;
 extern bool VirusFound;
 extern bool VirusesRemoved;
+
+// Locations found at start-up.
+constexpr int kMaxDrives = 26;
+extern std::string ScanProgram;
+extern std::string NetScanProgram;
+extern std::string CleanProgram;
+extern std::string VsumProgram;
+extern bool VirusListFound;
+extern bool ScanReportExists;
+extern bool CleanReportExists;
+extern bool VirusIndexExists;
+extern std::string DefaultSetupName;
+extern std::array<std::string, kMaxDrives> DriveList;  // "C: (HD)", drives present in letter order
+extern int DriveCount;
 
 // Back to the state of a freshly loaded program, for tests.
 void ResetShellState();

@@ -31,6 +31,8 @@ class StartUp : public ::testing::Test {
     fs::create_directories(dir_);
     old_ = fs::current_path();
     fs::current_path(dir_);
+    // The shell's own files go to the program directory that ZORVALIN names.
+    setenv("ZORVALIN", dir_.c_str(), 1);
     ResetShellState();
     ProgramArguments.clear();
     SetDefaultSetup();
@@ -38,6 +40,7 @@ class StartUp : public ::testing::Test {
     UseHeadlessScreen();
   }
   void TearDown() override {
+    unsetenv("ZORVALIN");
     fs::current_path(old_);
     fs::remove_all(dir_);
   }

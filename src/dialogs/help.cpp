@@ -1,0 +1,5 @@
+#include "dialogs/help.h"
+
+HelpColoursRecord HelpColours;
+
+void HelpInit() { HelpColours = HelpColoursRecord{}; }

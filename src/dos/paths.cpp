@@ -1,0 +1,197 @@
+#include "dos/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <vector>
+
+#include "core/text.h"
+#include "dos/drives.h"
+#include "screen/cp437.h"
+
+namespace {
+
+bool isSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+std::vector<std::string> splitNames(std::string_view path, bool (*separator)(char)) {
+  std::vector<std::string> names;
+  std::string name;
+  for (char ch : path) {
+    if (separator(ch)) {
+      if (!name.empty()) names.push_back(name);
+      name.clear();
+    } else {
+      name.push_back(ch);
+    }
+  }
+  if (!name.empty()) names.push_back(name);
+  return names;
+}
+
+bool isSlash(char ch) { return ch == '/'; }
+
+std::string joinHost(std::string_view root, const std::vector<std::string>& names) {
+  std::string path(root);
+  for (const std::string& name : names) {
+    if (path.empty() || path.back() != '/') path.push_back('/');
+    path += name;
+  }
+  return path;
+}
+
+std::string cp437ToUtf8(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    const auto code = static_cast<uint8_t>(ch);
+    if (code < 0x80) out.push_back(ch);
+    else out += Cp437Glyph(code);
+  }
+  return out;
+}
+
+// Decodes one UTF-8 character at `at`; a broken sequence gives U+FFFD.
+char32_t nextCodePoint(std::string_view text, size_t& at) {
+  const auto lead = static_cast<uint8_t>(text[at++]);
+  if (lead < 0x80) return lead;
+  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || at + length - 1 > text.size()) return 0xFFFD;
+  char32_t code = lead & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    const auto next = static_cast<uint8_t>(text[at]);
+    if ((next & 0xC0) != 0x80) return 0xFFFD;
+    code = code << 6 | (next & 0x3F);
+    ++at;
+  }
+  return code;
+}
+
+std::string utf8ToCp437(std::string_view text) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const int code = Cp437FromUnicode(nextCodePoint(text, at));
+    out.push_back(code < 0 ? '?' : static_cast<char>(code));
+  }
+  return out;
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+bool exists(const std::string& hostPath) {
+  struct stat info {};
+  return lstat(hostPath.c_str(), &info) == 0;
+}
+
+// An exact match first; else the first of the names that match without
+// regard to case, in byte order, so the choice never depends on the
+// directory's order.
+std::string lookUpName(const std::string& hostDir, const std::string& name) {
+  if (exists(joinHost(hostDir, {name}))) return name;
+  std::vector<std::string> matches;
+  if (DIR* dir = opendir(hostDir.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (sameIgnoringCase(entry->d_name, name)) matches.push_back(entry->d_name);
+    closedir(dir);
+  }
+  if (matches.empty()) return name;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+std::string hostCurrentDirectory() {
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+// The names below the drive's root where the host's current directory
+// stands, when that directory is on this drive.
+std::vector<std::string> currentNamesOn(char drive) {
+  std::string rest;
+  if (DriveHolding(hostCurrentDirectory(), rest) != drive) return {};
+  return splitNames(rest, isSlash);
+}
+
+char currentDrive() {
+  std::string rest;
+  const char drive = DriveHolding(hostCurrentDirectory(), rest);
+  return drive ? drive : FirstMappedDrive();
+}
+
+}  // namespace
+
+bool DosToHost(std::string_view dosPath, std::string& hostPath) {
+  if (dosPath.find('\0') != std::string_view::npos) return false;
+  char drive = currentDrive();
+  if (dosPath.size() >= 2 && dosPath[1] == ':') {
+    drive = UpperCaseNationalChar(dosPath[0]);
+    dosPath.remove_prefix(2);
+  }
+  const DriveMapping& mapping = MappingOf(drive);
+  if (!mapping.Mapped) return false;
+  std::vector<std::string> names;
+  if (dosPath.empty() || !isSeparator(dosPath[0])) names = currentNamesOn(drive);
+  for (const std::string& name : splitNames(dosPath, isSeparator)) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.push_back(lookUpName(joinHost(mapping.Root, names), cp437ToUtf8(name)));
+  }
+  hostPath = joinHost(mapping.Root, names);
+  return true;
+}
+
+std::string AbsoluteHostPath(std::string_view hostPath) {
+  const std::string full = !hostPath.empty() && hostPath[0] == '/' ? std::string(hostPath)
+                                                                   : hostCurrentDirectory() + "/" + std::string(hostPath);
+  std::vector<std::string> names;
+  for (const std::string& name : splitNames(full, isSlash)) {
+    if (name == ".") continue;
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+      continue;
+    }
+    names.push_back(name);
+  }
+  return joinHost("/", names);
+}
+
+std::string HostToDos(std::string_view hostPath) {
+  std::string rest;
+  const char drive = DriveHolding(AbsoluteHostPath(hostPath), rest);
+  if (!drive) return {};
+  std::string dos = std::string(1, drive) + ":";
+  for (const std::string& name : splitNames(rest, isSlash)) dos += "\\" + UpperCaseNational(utf8ToCp437(name));
+  return dos.size() == 2 ? dos + "\\" : dos;
+}
+
+std::string DosCurrentDirectory() {
+  const std::string dos = HostToDos(hostCurrentDirectory());
+  if (!dos.empty()) return dos;
+  const char first = FirstMappedDrive();
+  return first ? std::string(1, first) + ":\\" : std::string();
+}
+
+std::string DriveOf(std::string_view path) {
+  if (path.size() < 2 || path[1] != ':') return {};
+  return std::string(1, UpperCaseNationalChar(path[0]));
+}
+
+std::string DirectoryOf(std::string_view path) {
+  if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
+  const size_t last = path.find_last_of('\\');
+  if (last == std::string_view::npos) return {};
+  if (last == 0) return "\\";
+  return std::string(path.substr(0, last));
+}

@@ -1,0 +1,30 @@
+// DOS paths ("C:\WORK\SETUP.DTP") and host paths.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The host path a DOS path names: the drive through the drive map, "\" or
+// "/" between names, "." and ".." (never above the drive's root), a path
+// without a drive on the current drive, a relative path from the current
+// directory. Each name is looked up without regard to case; a name that
+// does not exist keeps the case it was given. False when the drive is not
+// mapped or the path holds a character no host name can.
+bool DosToHost(std::string_view dosPath, std::string& hostPath);
+
+// The DOS form of a host path: the drive whose root holds it, names in
+// capitals, characters the PC character set lacks as "?". "" when no drive
+// holds it. The root is "C:\"; other directories have no final "\".
+std::string HostToDos(std::string_view hostPath);
+
+// The current directory in DOS form; the first drive's root when no drive
+// holds it.
+std::string DosCurrentDirectory();
+
+// The drive letter of an absolute DOS path, in capitals, or "".
+std::string DriveOf(std::string_view path);
+// The directory of a DOS path, without drive and final "\"; the root is "\".
+std::string DirectoryOf(std::string_view path);
+
+// The host's absolute form of a host path, with "." and ".." worked out.
+std::string AbsoluteHostPath(std::string_view hostPath);
