@@ -110,7 +110,9 @@ e2e_start() {
   E2E_PID=""
   E2E_RC=""
   local command
-  command=$(printf '%q ' bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
+  # ZORVALIN names the program directory, so the shell keeps its own files
+  # in the scenario's directory rather than beside the binary.
+  command=$(printf '%q ' env "ZORVALIN=$dir" bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$dir" "$command" \; \
     set -g window-size manual ||
     e2e_fail "tmux could not start a session"
