@@ -6,9 +6,11 @@
 
 #include "dos/paths.h"
 
+// A directory is no file to read: it cannot be opened as one.
 bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes) {
   std::string host;
-  if (!DosToHost(dosPath, host)) return false;
+  struct stat info {};
+  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
   std::ifstream in(host, std::ios::binary);
   if (!in) return false;
   bytes.assign(limit, '\0');

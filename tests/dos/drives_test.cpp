@@ -1,0 +1,85 @@
+#include "dos/drives.h"
+
+#include "dos_fixture.h"
+
+namespace {
+
+struct MapCase {
+  const char* name;
+  const char* text;
+  bool ok;
+  const char* named;  // what the message must quote
+};
+
+const MapCase kMaps[] = {
+    {"plain", "C=/", true, ""},
+    {"types and empty entries", "a:fd=/media;;C=/;f:ND=/srv;", true, ""},
+    {"no equals", "C/", false, "\"C/\""},
+    {"relative directory", "C=tmp", false, "\"C=tmp\""},
+    {"not a letter", "1=/", false, "\"1=/\""},
+    {"unknown type", "C:XD=/", false, "\"C:XD=/\""},
+    {"twice", "C=/;c=/tmp", false, "drive C: twice"},
+    {"nothing", ";", false, "names no drive"},
+};
+
+TEST(DriveMap, Entries) {
+  for (const MapCase& c : kMaps) {
+    std::string problem;
+    EXPECT_EQ(LoadDriveMap(c.text, problem), c.ok) << c.name;
+    EXPECT_NE(problem.find(c.named), std::string::npos) << c.name << ": " << problem;
+    if (!c.ok) {
+      EXPECT_NE(problem.find("ZORVALIN_DRIVES"), std::string::npos) << "the message shows the form";
+    }
+  }
+  ResetDriveMap();
+}
+
+TEST(DriveMap, ABadMapChangesNothing) {
+  std::string problem;
+  ASSERT_TRUE(LoadDriveMap("D=/tmp", problem));
+  EXPECT_FALSE(LoadDriveMap("C=/;X", problem));
+  EXPECT_TRUE(MappingOf('D').Mapped);
+  EXPECT_FALSE(MappingOf('C').Mapped);
+  ResetDriveMap();
+  EXPECT_EQ(MappingOf('C').Root, "/");
+}
+
+// Mounts: the tree's c on a fixed disk, d on a removable stick, n on NFS.
+std::string& mountTextRef() {
+  static std::string text;
+  return text;
+}
+bool removableSource(std::string_view source) { return source.rfind("/dev/sdb", 0) == 0; }
+
+class DriveTypes : public DosTree {
+ protected:
+  void SetUp() override {
+    DosTree::SetUp();
+    std::filesystem::create_directories(root_ / "n");
+    std::filesystem::create_directories(root_ / "with blank");
+    mountTextRef() = "/dev/sda1 / ext4 rw 0 0\n/dev/sdb1 " + host("d") + " vfat rw 0 0\nserver:/x " + host("n") +
+                     " nfs4 rw 0 0\n/dev/sdb2 " + std::string(root_ / "with\\040blank") + " vfat rw 0 0\n";
+    SetMountInfoSource(MountInfoSource{[] { return mountTextRef(); }, removableSource});
+  }
+  void TearDown() override {
+    ResetMountInfoSource();
+    DosTree::TearDown();
+  }
+};
+
+TEST_F(DriveTypes, FromTheMountTableOrTheMap) {
+  std::string problem;
+  ASSERT_TRUE(LoadDriveMap("A=" + host("d") + ";C=" + host("c") + ";F=" + host("n") + ";G=" + host("gone") +
+                               ";H:FD=" + host("c") + ";I=" + host("with blank"),
+                           problem))
+      << problem;
+  EXPECT_EQ(DriveType('A'), 1) << "removable";
+  EXPECT_EQ(DriveType('C'), 2) << "fixed";
+  EXPECT_EQ(DriveType('F'), 4) << "remote";
+  EXPECT_EQ(DriveType('G'), 0) << "directory missing";
+  EXPECT_EQ(DriveType('B'), 0) << "not mapped";
+  EXPECT_EQ(DriveType('H'), 1) << "the map's type wins";
+  EXPECT_EQ(DriveType('I'), 1) << "an escaped blank in a mount point";
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+#include "dos/paths.h"
+
+#include "dos_fixture.h"
+
+namespace {
+
+using Paths = DosTree;
+
+struct ToHostCase {
+  const char* name;
+  const char* dos;
+  const char* host;  // relative to the tree
+};
+
+const ToHostCase kToHost[] = {
+    {"drive root", "C:\\", "c"},
+    {"exact case", "C:\\Tools\\Sub", "c/Tools/Sub"},
+    {"any case finds the host's", "c:\\TOOLS\\sub\\", "c/Tools/Sub"},
+    {"forward slashes", "C:/tools/SUB", "c/Tools/Sub"},
+    {"a name not there keeps its case", "C:\\TOOLS\\New.Dtp", "c/Tools/New.Dtp"},
+    {"dot and dot-dot", "C:\\TOOLS\\.\\SUB\\..\\..\\WORK", "c/Work"},
+    {"never above the root", "C:\\..\\..\\..\\TOOLS", "c/Tools"},
+    {"no drive: the current drive", "\\TOOLS", "c/Tools"},
+    {"relative: the current directory", "SETUP.DTP", "c/Work/SETUP.DTP"},
+    {"relative with dot-dot", "..\\LOWER", "c/lower"},
+    {"dot", ".", "c/Work"},
+    {"drive alone on the current drive", "C:", "c/Work"},
+    {"another drive starts at its root", "D:DATA", "d/Data"},
+    {"repeated separators", "C:\\\\TOOLS\\\\\\SUB", "c/Tools/Sub"},
+};
+
+TEST_F(Paths, DosToHost) {
+  for (const ToHostCase& c : kToHost) {
+    std::string host;
+    ASSERT_TRUE(DosToHost(c.dos, host)) << c.name;
+    EXPECT_EQ(host, this->host(c.host)) << c.name;
+  }
+}
+
+TEST_F(Paths, DosToHostRefusesUnmappedDrivesAndNul) {
+  std::string host;
+  EXPECT_FALSE(DosToHost("E:\\X", host));
+  EXPECT_FALSE(DosToHost(std::string("C:\\A\0B", 6), host));
+}
+
+TEST_F(Paths, SeveralCaseMatchesChooseTheSameOneEveryTime) {
+  makeFile("c/lower/readme.txt");
+  makeFile("c/lower/README.txt");
+  std::string host;
+  ASSERT_TRUE(DosToHost("C:\\LOWER\\Readme.TXT", host));
+  EXPECT_EQ(host, this->host("c/lower/README.txt")) << "the first in byte order";
+  ASSERT_TRUE(DosToHost("C:\\LOWER\\readme.txt", host));
+  EXPECT_EQ(host, this->host("c/lower/readme.txt")) << "an exact match wins";
+}
+
+struct ToDosCase {
+  const char* name;
+  const char* host;  // relative to the tree, or absolute when it starts with "/"
+  const char* dos;
+};
+
+const ToDosCase kToDos[] = {
+    {"root", "c", "C:\\"},
+    {"names in capitals", "c/Tools/Sub", "C:\\TOOLS\\SUB"},
+    {"trailing slash", "c/Tools/", "C:\\TOOLS"},
+    {"dot-dot worked out", "c/Tools/../lower", "C:\\LOWER"},
+    {"other drive", "d/Data/x.txt", "D:\\DATA\\X.TXT"},
+    {"outside every drive", "/", ""},
+    {"a name CP437 lacks", "c/\xE2\x82\xACuro", "C:\\?URO"},
+    {"a national letter", "c/\xC3\xA4pfel", "C:\\\x8E" "PFEL"},
+};
+
+TEST_F(Paths, HostToDos) {
+  for (const ToDosCase& c : kToDos) {
+    const std::string host = c.host[0] == '/' ? std::string(c.host) : this->host(c.host);
+    EXPECT_EQ(HostToDos(host), c.dos) << c.name;
+  }
+}
+
+TEST_F(Paths, LongestRootWins) {
+  std::string problem;
+  ASSERT_TRUE(LoadDriveMap("C=" + host("") + ";E=" + host("c/Tools"), problem)) << problem;
+  EXPECT_EQ(HostToDos(host("c/Tools/Sub")), "E:\\SUB");
+  EXPECT_EQ(HostToDos(host("c/lower")), "C:\\C\\LOWER");
+}
+
+TEST_F(Paths, CurrentDirectory) {
+  EXPECT_EQ(DosCurrentDirectory(), "C:\\WORK");
+  std::filesystem::current_path("/");
+  EXPECT_EQ(DosCurrentDirectory(), "C:\\") << "outside every drive: the first drive's root";
+}
+
+struct SplitCase {
+  const char* path;
+  const char* drive;
+  const char* directory;
+};
+
+const SplitCase kSplits[] = {
+    {"C:\\TOOLS\\ZORVALIN.EXE", "C", "\\TOOLS"},
+    {"c:\\ZORVALIN.EXE", "C", "\\"},
+    {"D:\\A\\B\\C.TXT", "D", "\\A\\B"},
+    {"ZORVALIN.EXE", "", ""},
+};
+
+TEST(DriveAndDirectory, OfAPath) {
+  for (const SplitCase& c : kSplits) {
+    EXPECT_EQ(DriveOf(c.path), c.drive) << c.path;
+    EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+  }
+}
+
+}  // namespace
