@@ -6,9 +6,11 @@
 #include "core/startup.h"
 #include "dos/files.h"
 
+// Written beside the old file and renamed over it: a write that fails
+// half-way (a full disk) leaves the earlier setup whole.
 void WriteSetupFile(std::string_view path) {
   const auto bytes = SetupBytes(CurrentSetup);
-  if (!WriteWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+  if (!ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
     FatalError("Unable to save the setupfile");
 }
 

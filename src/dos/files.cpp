@@ -1,32 +1,108 @@
 #include "dos/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <vector>
 
 #include "dos/paths.h"
 
-// A directory is no file to read: it cannot be opened as one.
-bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes) {
-  std::string host;
-  struct stat info {};
-  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(limit, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+namespace {
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
   return true;
 }
 
-bool WriteWholeFile(std::string_view dosPath, std::string_view bytes) {
+bool writeToFile(std::string_view dosPath, std::string_view bytes, int flags) {
   std::string host;
   if (!DosToHost(dosPath, host)) return false;
-  std::ofstream out(host, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return static_cast<bool>(out);
+  const int fd = ::open(host.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written = writeAll(fd, bytes);
+  return ::close(fd) == 0 && written;
+}
+
+// A directory is no file to read: it cannot be opened as one.
+int openForReading(std::string_view dosPath) {
+  std::string host;
+  struct stat info {};
+  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
+  return ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool readUpTo(int fd, size_t limit, std::string& bytes) {
+  bytes.clear();
+  std::vector<char> buffer(64 * 1024);
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), limit - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(buffer.data(), static_cast<size_t>(n));
+  }
+  return true;
+}
+
+mode_t modeForReplacement(const std::string& host) {
+  struct stat info {};
+  if (stat(host.c_str(), &info) == 0) return info.st_mode & 07777;
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes) {
+  const int fd = openForReading(dosPath);
+  if (fd < 0) return false;
+  const bool read = readUpTo(fd, limit, bytes);
+  ::close(fd);
+  return read;
+}
+
+bool ReadWholeFile(std::string_view dosPath, std::string& bytes) {
+  return ReadFileStart(dosPath, static_cast<size_t>(-1), bytes);
+}
+
+bool WriteWholeFile(std::string_view dosPath, std::string_view bytes) {
+  return writeToFile(dosPath, bytes, O_CREAT | O_TRUNC);
+}
+
+bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes) {
+  std::string host;
+  if (!DosToHost(dosPath, host)) return false;
+  std::string temporary = host + ".XXXXXX";
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) return false;
+  const bool written = fchmod(fd, modeForReplacement(host)) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+  if (::close(fd) == 0 && written && rename(temporary.c_str(), host.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
+bool AppendToFile(std::string_view dosPath, std::string_view bytes) { return writeToFile(dosPath, bytes, O_APPEND); }
+
+bool AppendOrCreateFile(std::string_view dosPath, std::string_view bytes) {
+  return writeToFile(dosPath, bytes, O_APPEND | O_CREAT);
+}
+
+bool TruncateFile(std::string_view dosPath, size_t size) {
+  std::string host;
+  return DosToHost(dosPath, host) && ::truncate(host.c_str(), static_cast<off_t>(size)) == 0;
+}
+
+bool DeleteFile(std::string_view dosPath) {
+  std::string host;
+  return DosToHost(dosPath, host) && ::unlink(host.c_str()) == 0;
 }
 
 bool RegularFileExists(std::string_view dosPath) {

@@ -8,7 +8,17 @@
 // Reads at most `limit` bytes from the start of a file; false when it cannot
 // be opened.
 bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes);
+bool ReadWholeFile(std::string_view dosPath, std::string& bytes);
 // Creates or empties the file and writes the bytes; false on any failure.
 bool WriteWholeFile(std::string_view dosPath, std::string_view bytes);
+// Writes the bytes to a new file beside the old one and renames it over the
+// old one, so a write that fails leaves the old file whole.
+bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes);
+// Appends to a file that must exist already.
+bool AppendToFile(std::string_view dosPath, std::string_view bytes);
+// Appends, creating the file when it does not exist.
+bool AppendOrCreateFile(std::string_view dosPath, std::string_view bytes);
+bool TruncateFile(std::string_view dosPath, size_t size);
+bool DeleteFile(std::string_view dosPath);
 // A regular file (not a directory) of that path exists.
 bool RegularFileExists(std::string_view dosPath);

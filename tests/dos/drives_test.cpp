@@ -1,6 +1,6 @@
 #include "dos/drives.h"
 
-#include "dos_fixture.h"
+#include "support/dos_tree.h"
 
 namespace {
 

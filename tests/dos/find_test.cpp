@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "dos_fixture.h"
+#include "support/dos_tree.h"
 
 namespace {
 

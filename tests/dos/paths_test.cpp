@@ -1,6 +1,6 @@
 #include "dos/paths.h"
 
-#include "dos_fixture.h"
+#include "support/dos_tree.h"
 
 namespace {
 

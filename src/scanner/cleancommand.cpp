@@ -1,0 +1,23 @@
+#include "scanner/cleancommand.h"
+
+#include "core/setup.h"
+#include "core/state.h"
+#include "scanner/tailparts.h"
+
+std::string BuildCleanCommand() {
+  const SetupRecord& setup = CurrentSetup;
+  std::string tail = setup.CleanTarget == kTargetMemory
+                         ? std::string("NUL ")
+                         : PathOrDrivesTarget(setup.CleanTarget, setup.CleanPath, setup.CleanDrives);
+  tail.resize(std::min(tail.size(), kMaxTailLength));
+  // Only the capitals mean generic removal; any other name goes in brackets.
+  const std::string_view name = FieldText(setup.VirusName);
+  AppendCapped(tail, name == "GENERIC" ? std::string("/GENERIC") : "[" + std::string(name) + "] ");
+  if (setup.CleanDataFiles) AppendCapped(tail, "/A");
+  if (setup.CleanOverlays) AppendCapped(tail, OverlaySwitch(setup.CleanExtensions));
+  if (setup.CleanBootSector) AppendCapped(tail, "/MAINT");
+  if (setup.CleanMultipleFloppies) AppendCapped(tail, "/MANY");
+  AppendCapped(tail, LanguageSwitch(setup.CleanLanguage));
+  if (!NoWriteMode) AppendCapped(tail, "/REPORT " + WorkDir + "VIRCLEAN.RPT");
+  return tail;
+}

@@ -1,0 +1,34 @@
+#include "scanner/virusreport.h"
+
+#include "core/state.h"
+#include "scanner/tailparts.h"
+
+std::string VirusTag(std::string_view line) {
+  const size_t open = line.find('['), close = line.find(']');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
+  return std::string(line.substr(open, close - open + 1));
+}
+
+// From the character in front of the first ":" («C:\GAMES\X.COM»); a line
+// without one, or starting with it, is taken whole.
+std::string InfectedFile(std::string_view lineBefore) {
+  const size_t colon = lineBefore.find(':');
+  if (colon == std::string_view::npos || colon == 0) return std::string(lineBefore);
+  return std::string(lineBefore.substr(colon - 1));
+}
+
+std::vector<ReportedVirus> MatchVirusLines(const std::vector<std::string>& lines) {
+  std::vector<ReportedVirus> viruses;
+  for (size_t i = 1; i < lines.size(); ++i)
+    if (lines[i].find('[') != std::string::npos)
+      viruses.push_back(ReportedVirus{InfectedFile(lines[i - 1]), VirusTag(lines[i])});
+  return viruses;
+}
+
+std::string AutoCleanTail(const ReportedVirus& virus, const SetupRecord& setup) {
+  std::string tail;
+  AppendCapped(tail, virus.File + " " + virus.Tag + " /A");
+  AppendCapped(tail, LanguageSwitch(setup.CleanLanguage));
+  AppendCapped(tail, "/REPORT " + WorkDir + "VIRAUTO.RPT");
+  return tail;
+}

@@ -1,0 +1,20 @@
+// What AutoClean reads from the scanner's report.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/setup.h"
+
+struct ReportedVirus {
+  std::string File;  // from the line before the virus line
+  std::string Tag;   // "[Name]", or "" when the line holds no closing bracket after its "["
+};
+
+// Every virus line (a line holding "[") after the first line, in order.
+std::vector<ReportedVirus> MatchVirusLines(const std::vector<std::string>& lines);
+std::string VirusTag(std::string_view line);
+std::string InfectedFile(std::string_view lineBefore);
+// The remover's tail for one reported virus.
+std::string AutoCleanTail(const ReportedVirus& virus, const SetupRecord& setup);

@@ -1,0 +1,22 @@
+// The shell state the command builders read: the work directory C:\TOOLS\,
+// drives A:, B: and C: (the default selection names C:), the default setup,
+// a headless screen for the fatal error box.
+#pragma once
+
+#include "core/setup.h"
+#include "core/state.h"
+#include "screen/headless.h"
+#include "support/dos_tree.h"
+
+class ScannerSetup : public DosTree {
+ protected:
+  void SetUp() override {
+    DosTree::SetUp();
+    ResetShellState();
+    WorkDir = "C:\\TOOLS\\";
+    DriveList = {"A: (FD)", "B: (FD)", "C: (HD)"};
+    DriveCount = 3;
+    SetDefaultSetup();
+    UseHeadlessScreen();
+  }
+};
