@@ -3,3 +3,6 @@
 HelpColoursRecord HelpColours;
 
 void HelpInit() { HelpColours = HelpColoursRecord{}; }
+
+// Placeholder until the help viewer exists: F1 shows nothing.
+void ShowHelp(int) {}

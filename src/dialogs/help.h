@@ -15,3 +15,6 @@ struct HelpColoursRecord {
 extern HelpColoursRecord HelpColours;
 
 void HelpInit();
+
+// Shows help at a topic; the one way into help.
+void ShowHelp(int topic);

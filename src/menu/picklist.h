@@ -36,5 +36,8 @@ struct PickListSettingsRecord {
 
 extern PickListSettingsRecord PickListSettings;
 
+// Room for a virus list of several thousand names.
+constexpr int kMaxPickItems = 9999;
+
 // The defaults, for a colour or a monochrome display.
 void PickListInit();
