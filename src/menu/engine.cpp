@@ -1,26 +1,509 @@
 #include "menu/engine.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+
+#include "screen/backend.h"
+#include "screen/keyboard.h"
 #include "screen/services.h"
+#include "screen/video.h"
 
 MenuSettingsRecord MenuSettings;
 
 namespace {
 
+// Picks live for the whole run; a deque keeps their addresses fixed.
+std::deque<MenuPick> gPickStore;
+
+struct MenuLevel {
+  MenuTopic* Topic = nullptr;
+  int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+  int Top = 1, Current = 1;
+  Rect SavedArea{};
+  std::string Saved;
+  bool HasSaved = false;
+};
+
+struct RunState {
+  MenuTopic Current;  // a copy of the innermost box's topic; its picks are shared
+  int Level = 0;
+  std::array<MenuLevel, kMaxMenuLevels + 1> Levels;  // 1-based
+  bool Done = false;
+};
+
+RunState gRun;
+
+constexpr int kFatalWaitMs = 5000;
+constexpr uint8_t kSeparatorLine = 0xC4;
+constexpr uint8_t kUpMark = 0x18;
+constexpr uint8_t kDownMark = 0x19;
+constexpr uint8_t kShadow = 8;
+
 void ignoreKey(KeyCode&, uint16_t) {}
-// Until the program installs its own, every pick only closes the menu.
-void closeOnEveryPick(uint16_t&, uint8_t& action) { action = 99; }
+void noDespatcher(uint16_t&, uint8_t& action) { action = ActNoDespatcher; }
+
+// ---- fatal errors
+
+const char* errorText(int error) {
+  switch (error) {
+    case 1: return "Insufficient memory to add topic";
+    case 2: return "Insufficient memory to save screen";
+    case 3: return "No active picks in menu";
+    case 4: return "Screen was not previously saved cannot restore";
+    case 5: return "Too many levels in menu. Change Max_Levels in NestTTT";
+    case 6: return "Topic does not exist, cannot modify";
+    case 7: return "A user procedure has not been assigned to despatcher";
+    default: return "?) -- Utterly confused";
+  }
+}
+
+// Shown at the cursor for five seconds, then again on the console once the
+// terminal is given back, so it can still be read.
+[[noreturn]] void menuFatal(int error) {
+  const std::string message = std::string("Fatal Error (NestTTT -- ") + errorText(error);
+  const CursorState cursor = Cursor();
+  WriteAt(std::clamp(cursor.Col, 1, kScreenCols), std::clamp(cursor.Row, 1, ScreenRows), 7, 0, message);
+  BackendPresent();
+  BackendPause(kFatalWaitMs);
+  BackendRelease();
+  std::printf("%s\n", message.c_str());
+  std::fflush(stdout);
+  std::exit(0);
+}
+
+// ---- picks
+
+bool isSeparator(std::string_view text) { return text == "-" || text == "="; }
+
+void setPick(MenuPick& pick, std::string_view text, bool active, KeyCode hotKey, uint16_t code, MenuTopic* subTopic) {
+  pick.Text = std::string(text.substr(0, kMaxPickText));
+  pick.Active = active && !isSeparator(pick.Text);
+  pick.HotKey = hotKey;
+  pick.Code = code;
+  pick.SubTopic = subTopic;
+}
+
+MenuPick& pickOrFail(const MenuTopic& topic, uint16_t n) {
+  MenuPick* pick = MenuPickAt(topic, n);
+  if (!pick) menuFatal(6);
+  return *pick;
+}
+
+std::string shownText(const MenuPick& pick, int width) {
+  std::string shown;
+  for (char ch : pick.Text)
+    if (ch != '~') shown.push_back(ch);
+  shown.resize(static_cast<size_t>(width), ' ');
+  return shown;
+}
+
+char upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
+
+char hotLetter(const MenuPick& pick) {
+  if (pick.Text.empty()) return 0;
+  const size_t tilde = pick.Text.find('~');
+  if (tilde == std::string::npos) return upper(pick.Text[0]);
+  return tilde + 1 < pick.Text.size() ? upper(pick.Text[tilde + 1]) : 0;
+}
+
+bool activeAt(int n) {
+  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+  return pick && pick->Active;
+}
+
+// ---- drawing
+
+MenuLevel& innermost() { return gRun.Levels[gRun.Level]; }
+
+uint8_t verticalFrameChar(int style) {
+  switch (style) {
+    case 0: return ' ';
+    case 1: case 4: case 6: case 8: return 0xB3;
+    case 2: case 3: case 7: case 9: return 0xBA;
+    default: return static_cast<uint8_t>(style);
+  }
+}
+
+void drawPick(int n, bool highlighted) {
+  const MenuLevel& level = innermost();
+  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+  if (!pick) return;
+  const int row = level.Y1 + 1 + n - level.Top;
+  const int col = level.X1 + 1;
+  const MenuSettingsRecord& s = MenuSettings;
+  const std::string shown = shownText(*pick, gRun.Current.Width);
+  if (highlighted) {
+    WriteAt(col, row, s.HighlightFg, s.HighlightBg,
+            std::string(1, static_cast<char>(s.LeftMark)) + shown + static_cast<char>(s.RightMark));
+    return;
+  }
+  if (!pick->Text.empty() && (pick->Text[0] == '-' || pick->Text[0] == '=')) {
+    WriteAt(col, row, s.BorderFg, s.MenuBg, std::string(level.X2 - level.X1 - 1, static_cast<char>(kSeparatorLine)));
+    return;
+  }
+  WriteAt(col, row, pick->Active ? s.NormalFg : s.InactiveFg, s.MenuBg, " " + shown + " ");
+  const bool hasCapital = std::any_of(pick->Text.begin(), pick->Text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+  if (pick->Active && hasCapital) {
+    const size_t tilde = pick->Text.find('~');
+    const int p = tilde == std::string::npos ? 0 : static_cast<int>(tilde) + 1;
+    SetAreaColour(Rect{col + p, row, col + p, row}, s.HotFg, s.MenuBg);
+  }
+}
+
+void drawVisiblePicks() {
+  const MenuLevel& level = innermost();
+  for (int n = level.Top; n < level.Top + gRun.Current.Height; ++n) drawPick(n, false);
+  drawPick(level.Current, true);
+}
+
+void drawShadow(const MenuLevel& level) {
+  const auto shade = [](int col, int row) {
+    if (col <= kScreenCols && row <= ScreenRows) SetAreaAttr(Rect{col, row, col, row}, kShadow);
+  };
+  for (int row = level.Y1 + 1; row <= level.Y2 + 1; ++row) shade(level.X2 + 1, row);
+  for (int col = level.X1 + 1; col <= level.X2; ++col) shade(col, level.Y2 + 1);
+}
+
+void drawBox() {
+  const MenuLevel& level = innermost();
+  const MenuSettingsRecord& s = MenuSettings;
+  const Rect box{level.X1, level.Y1, level.X2, level.Y2};
+  DrawBox(box, s.BorderFg, s.BorderBg, s.BoxStyle > 5 ? s.BoxStyle - 5 : s.BoxStyle);
+  if (s.BoxStyle > 5) drawShadow(level);
+  const int span = level.X2 - level.X1 + 1;
+  const int length = static_cast<int>(gRun.Current.Title.size());
+  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.BorderFg, s.BorderBg, gRun.Current.Title);
+  drawVisiblePicks();
+}
+
+void drawScrollMarks() {
+  const MenuLevel& level = innermost();
+  const MenuSettingsRecord& s = MenuSettings;
+  const int height = gRun.Current.Height, count = gRun.Current.Count;
+  if (height >= count) return;
+  const auto mark = [&](int row, bool show, uint8_t arrow) {
+    if (show) WriteAt(level.X2, row, s.HotFg, s.BorderBg, std::string(1, static_cast<char>(arrow)));
+    else WriteAt(level.X2, row, s.BorderFg, s.BorderBg, std::string(1, static_cast<char>(verticalFrameChar(s.BoxStyle))));
+  };
+  mark(level.Y1 + 1, level.Top > 1, kUpMark);
+  mark(level.Y2 - 1, level.Top + height - 1 < count, kDownMark);
+}
+
+// ---- opening and closing boxes
+
+uint8_t computedWidth(const MenuTopic& topic) {
+  size_t width = topic.Title.size();
+  for (const MenuPick* pick = topic.FirstPick; pick; pick = pick->Next)
+    width = std::max(width, pick->Text.empty() ? 0 : pick->Text.size() - 1);
+  return static_cast<uint8_t>(width);
+}
+
+void placeColumns(MenuLevel& level, int width) {
+  const MenuSettingsRecord& s = MenuSettings;
+  const auto fitRight = [&] {
+    if (level.X2 > kScreenCols) level.X2 = kScreenCols, level.X1 = 77 - width;
+  };
+  const auto fitLeft = [&] {
+    if (level.X1 < 1) level.X1 = 1, level.X2 = width + 4;
+  };
+  if (gRun.Level > 1) {
+    const MenuLevel& parent = gRun.Levels[gRun.Level - 1];
+    if (s.OpenRight) level.X1 = parent.X2 - 1, level.X2 = level.X1 + width + 3, fitRight();
+    else level.X2 = parent.X1 + 1, level.X1 = level.X2 - width - 3, fitLeft();
+  } else if (s.TopX == 0) {
+    if (s.OpenRight) level.X1 = 1, level.X2 = width + 4;
+    else level.X2 = kScreenCols, level.X1 = 77 - width;
+  } else {
+    if (s.OpenRight) level.X1 = s.TopX, level.X2 = s.TopX + width + 3, fitRight();
+    else level.X2 = s.TopX, level.X1 = s.TopX - width - 3, fitLeft();
+  }
+}
+
+// Placing may lower the height: a first box is cut at the screen's bottom
+// and scrolls; a submenu moves up to be shown whole where it can.
+void placeRows(MenuLevel& level, uint16_t& height) {
+  if (gRun.Level > 1) {
+    const MenuLevel& parent = gRun.Levels[gRun.Level - 1];
+    level.Y1 = parent.Y1 + 1 + (parent.Current - parent.Top);
+    level.Y2 = level.Y1 + height + 1;
+    if (level.Y2 > ScreenRows) {
+      level.Y2 = ScreenRows;
+      if (level.Y2 - height - 1 >= 1) {
+        level.Y1 = level.Y2 - height - 1;
+      } else {
+        level.Y1 = 1;
+        height = static_cast<uint16_t>(ScreenRows - 2);
+      }
+    }
+    return;
+  }
+  level.Y1 = MenuSettings.TopY == 0 ? 1 : MenuSettings.TopY;
+  level.Y2 = level.Y1 + height + 1;
+  if (level.Y2 > ScreenRows) {
+    level.Y2 = ScreenRows;
+    height = static_cast<uint16_t>(std::max(0, level.Y2 - level.Y1 - 1));
+  }
+}
+
+int firstActiveFrom(int start) {
+  int current = start;
+  while (!activeAt(current) && current < gRun.Current.Count) ++current;
+  return current;
+}
+
+void highlightFirstActive(MenuLevel& level) {
+  level.Top = 1;
+  level.Current = firstActiveFrom(1);
+  if (!activeAt(level.Current)) menuFatal(3);
+  if (level.Current > gRun.Current.Height) level.Top = level.Current - gRun.Current.Height + 1;
+}
+
+void saveUnderBox(MenuLevel& level) {
+  level.SavedArea = Rect{level.X1, level.Y1, std::min(level.X2 + 1, kScreenCols), std::min(level.Y2 + 1, ScreenRows)};
+  level.Saved = SaveArea(level.SavedArea);
+  level.HasSaved = true;
+}
+
+void openTopic(MenuTopic& topic) {
+  if (gRun.Level >= kMaxMenuLevels) menuFatal(5);
+  ++gRun.Level;
+  MenuLevel& level = innermost();
+  level = MenuLevel{};
+  level.Topic = &topic;
+  if (topic.Width == 0) topic.Width = computedWidth(topic);
+  uint16_t height = topic.Height;
+  if (height == 0) height = static_cast<uint16_t>(ScreenRows - 2);
+  if (topic.Count < height) height = topic.Count;
+  placeColumns(level, topic.Width);
+  placeRows(level, height);
+  topic.Height = height;
+  gRun.Current = topic;
+  highlightFirstActive(level);
+  saveUnderBox(level);
+  drawBox();
+}
+
+void closeInnermost() {
+  MenuLevel& level = innermost();
+  if (!level.HasSaved) menuFatal(4);
+  RestoreArea(level.SavedArea, level.Saved);
+  level.Saved.clear();
+  level.HasSaved = false;
+  --gRun.Level;
+  if (gRun.Level > 0) gRun.Current = *innermost().Topic;
+}
+
+// ---- moving
+
+void moveTo(int n) {
+  MenuLevel& level = innermost();
+  drawPick(level.Current, false);
+  level.Current = n;
+  const int height = gRun.Current.Height;
+  if (level.Current >= level.Top + height) {
+    level.Top = level.Current - height + 1;
+    drawVisiblePicks();
+  } else if (level.Current < level.Top) {
+    level.Top = level.Current;
+    drawVisiblePicks();
+  }
+  drawPick(level.Current, true);
+}
+
+// Wrapping only when every pick is visible; otherwise the cursor stops.
+int nextActive(bool wrap) {
+  const MenuLevel& level = innermost();
+  for (int n = level.Current + 1; n <= gRun.Current.Count; ++n)
+    if (activeAt(n)) return n;
+  if (wrap && gRun.Current.Count <= gRun.Current.Height) {
+    for (int n = level.Top; n <= gRun.Current.Count; ++n)
+      if (activeAt(n)) return n;
+  }
+  return level.Current;
+}
+
+int previousActive(bool wrap) {
+  const MenuLevel& level = innermost();
+  for (int n = level.Current - 1; n >= 1; --n)
+    if (activeAt(n)) return n;
+  if (wrap && gRun.Current.Count <= gRun.Current.Height) {
+    for (int n = gRun.Current.Count; n >= 1; --n)
+      if (activeAt(n)) return n;
+  }
+  return level.Current;
+}
+
+int lastActive() {
+  for (int n = gRun.Current.Count; n >= 1; --n)
+    if (activeAt(n)) return n;
+  return innermost().Current;
+}
+
+// From the highlighted pick itself forward, wrapping round; 0 for no hit.
+template <typename Matches>
+int searchFromCurrent(Matches matches) {
+  const int count = gRun.Current.Count;
+  for (int step = 0; step < count; ++step) {
+    const int n = (innermost().Current - 1 + step) % count + 1;
+    const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+    if (pick && pick->Active && matches(*pick)) return n;
+  }
+  return 0;
+}
+
+// ---- selecting
+
+void carryOut(uint8_t action) {
+  switch (action) {
+    case ActRedrawPick: drawPick(innermost().Current, true); break;
+    case ActRedrawAll: drawVisiblePicks(); break;
+    case ActCloseLevel:
+      closeInnermost();
+      if (gRun.Level == 0) gRun.Done = true;
+      break;
+    case ActCloseAll:
+      while (gRun.Level > 0) closeInnermost();
+      gRun.Done = true;
+      break;
+    case ActNoDespatcher: menuFatal(7);
+    default: break;
+  }
+}
+
+void selectCurrent() {
+  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(innermost().Current));
+  if (!pick) return;
+  if (pick->SubTopic) {
+    openTopic(*pick->SubTopic);
+    return;
+  }
+  uint16_t code = pick->Code;
+  uint8_t action = ActNone;
+  MenuSettings.Despatcher(code, action);
+  carryOut(action);
+}
+
+void moveAndSelect(int n) {
+  if (n == 0) return;
+  moveTo(n);
+  selectCurrent();
+}
+
+void escape() {
+  if (gRun.Level == 1) {
+    if (!MenuSettings.EscEndsRun) return;
+    closeInnermost();
+    gRun.Done = true;
+    return;
+  }
+  closeInnermost();
+  drawBox();
+}
+
+void actOn(KeyCode key) {
+  switch (key) {
+    case kKeyEsc:
+    case kKeyMouseRightButton: escape(); break;
+    case kKeyEnter:
+    case kKeyMouseLeftButton: selectCurrent(); break;
+    case kKeyDown: moveTo(nextActive(true)); break;
+    case kKeySpace:
+    case kKeyMouseDown: moveTo(nextActive(false)); break;
+    case kKeyUp: moveTo(previousActive(true)); break;
+    case kKeyMouseUp: moveTo(previousActive(false)); break;
+    case kKeyHome:
+      if (innermost().Current != 1) {
+        highlightFirstActive(innermost());
+        drawVisiblePicks();
+      }
+      break;
+    case kKeyEnd: moveTo(lastActive()); break;
+    default:
+      if (key >= 'A' && key <= 'Z') {
+        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return hotLetter(p) == static_cast<char>(key); }));
+      } else {
+        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return p.HotKey == key; }));
+      }
+      break;
+  }
+}
+
+uint16_t highlightedCode() {
+  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(innermost().Current));
+  return pick ? pick->Code : 0;
+}
 
 }  // namespace
 
 void MenuInit() {
   MenuSettings = MenuSettingsRecord{};
   MenuSettings.KeyHook = ignoreKey;
-  MenuSettings.Despatcher = closeOnEveryPick;
+  MenuSettings.Despatcher = noDespatcher;
   if (!ColourAdapter()) {
     MenuSettings.BorderFg = 15;
     MenuSettings.BorderBg = 0;
     MenuSettings.MenuBg = 0;
     MenuSettings.InactiveFg = 8;
     MenuSettings.HighlightBg = 0;
+  }
+}
+
+MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n) {
+  if (n < 1 || n > topic.Count) return nullptr;
+  MenuPick* pick = topic.FirstPick;
+  for (uint16_t i = 1; pick && i < n; ++i) pick = pick->Next;
+  return pick;
+}
+
+void MenuInitTopic(MenuTopic& topic, std::string_view title, uint8_t width, uint16_t height) {
+  topic.Title = std::string(title.substr(0, kMaxPickText));
+  topic.Width = width;
+  topic.Height = height;
+  topic.FirstPick = nullptr;
+  topic.Count = 0;
+}
+
+void MenuAddPick(MenuTopic& topic, std::string_view text, bool active, KeyCode hotKey, uint16_t code,
+                 MenuTopic* subTopic) {
+  MenuPick& pick = gPickStore.emplace_back();
+  setPick(pick, text, active, hotKey, code, subTopic);
+  if (!topic.FirstPick) {
+    topic.FirstPick = &pick;
+  } else {
+    MenuPick* last = topic.FirstPick;
+    while (last->Next) last = last->Next;
+    last->Next = &pick;
+  }
+  ++topic.Count;
+}
+
+void MenuChangePick(MenuTopic& topic, uint16_t n, std::string_view text, bool active, KeyCode hotKey, uint16_t code,
+                    MenuTopic* subTopic) {
+  setPick(pickOrFail(topic, n), text, active, hotKey, code, subTopic);
+}
+
+void MenuChangePickText(MenuTopic& topic, uint16_t n, std::string_view text) {
+  MenuPick& pick = pickOrFail(topic, n);
+  setPick(pick, text, pick.Active, pick.HotKey, pick.Code, pick.SubTopic);
+}
+
+void MenuSetDespatcher(MenuDespatcher despatcher) {
+  MenuSettings.Despatcher = despatcher;
+  MenuSettings.DespatcherSet = true;
+}
+
+void MenuRun(MenuTopic& topic) {
+  if (!MenuSettings.DespatcherSet) menuFatal(7);
+  gRun = RunState{};
+  openTopic(topic);
+  while (!gRun.Done) {
+    drawScrollMarks();
+    KeyCode key = GetKey();
+    MenuSettings.KeyHook(key, highlightedCode());
+    if (key == 0) continue;
+    actOn(static_cast<KeyCode>(upper(static_cast<char>(key))));
   }
 }

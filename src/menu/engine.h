@@ -1,12 +1,45 @@
-// The nested menu engine's settings.
+// The nested menu engine: topics of picks shown as nested pull-down boxes,
+// a despatcher for selected picks and a key hook for every key. It knows
+// nothing of the program's own menus.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "screen/keys.h"
 
 using MenuKeyHook = void (*)(KeyCode& key, uint16_t code);
 using MenuDespatcher = void (*)(uint16_t& code, uint8_t& action);
+
+struct MenuTopic;
+
+struct MenuPick {
+  std::string Text;  // at most 30 characters; "~" marks the hot letter
+  bool Active = false;
+  KeyCode HotKey = 0;
+  uint16_t Code = 0;
+  MenuTopic* SubTopic = nullptr;
+  MenuPick* Next = nullptr;
+};
+
+struct MenuTopic {
+  std::string Title;
+  uint8_t Width = 0;    // 0: computed when first opened
+  uint16_t Height = 0;  // 0: computed when first opened
+  MenuPick* FirstPick = nullptr;
+  uint16_t Count = 0;
+};
+
+// What the despatcher asks of the engine.
+enum MenuAction : uint8_t {
+  ActNone = 0,
+  ActRedrawPick = 1,
+  ActRedrawAll = 2,
+  ActCloseLevel = 3,
+  ActCloseAll = 4,
+  ActNoDespatcher = 99,
+};
 
 struct MenuSettingsRecord {
   uint8_t TopX = 0;
@@ -31,5 +64,21 @@ struct MenuSettingsRecord {
 
 extern MenuSettingsRecord MenuSettings;
 
+constexpr int kMaxMenuLevels = 14;
+constexpr size_t kMaxPickText = 30;
+
 // The defaults, for a colour or a monochrome display.
 void MenuInit();
+void MenuInitTopic(MenuTopic& topic, std::string_view title, uint8_t width, uint16_t height);
+void MenuAddPick(MenuTopic& topic, std::string_view text, bool active, KeyCode hotKey, uint16_t code,
+                 MenuTopic* subTopic);
+void MenuChangePick(MenuTopic& topic, uint16_t n, std::string_view text, bool active, KeyCode hotKey, uint16_t code,
+                    MenuTopic* subTopic);
+void MenuChangePickText(MenuTopic& topic, uint16_t n, std::string_view text);
+void MenuSetDespatcher(MenuDespatcher despatcher);
+// Runs the topic as the first box until Esc or the despatcher ends the run;
+// every box it opened is closed again.
+void MenuRun(MenuTopic& topic);
+
+// Pick n of a topic (from 1), or none.
+MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);

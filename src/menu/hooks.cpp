@@ -15,7 +15,3 @@ void FieldHelpHook(KeyCode& key, int&, int&) {
   ShowHelp(HelpTopic);
   key = 0;
 }
-
-// Placeholders until the menus are wired: keys pass, picks do nothing.
-void MainKeyHook(KeyCode&, uint16_t) {}
-void MainDespatcher(uint16_t&, uint8_t&) {}

@@ -1,8 +1,12 @@
-// The pick list's settings.
+// The pick list: a framed list of short strings with a cursor bar and
+// optional ticks, configured through PickListSettings before each call.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
+#include <span>
+#include <string>
 
 #include "screen/keys.h"
 
@@ -39,5 +43,18 @@ extern PickListSettingsRecord PickListSettings;
 // Room for a virus list of several thousand names.
 constexpr int kMaxPickItems = 9999;
 
+// The results of the last call; they stay until the next one. Items count
+// from 1, so PickSelected[0] is unused.
+extern int PickTop;
+extern int PickCurrent;
+extern std::array<bool, kMaxPickItems + 1> PickSelected;
+extern KeyCode PickLastKey;
+extern int PickLastIndex;
+
 // The defaults, for a colour or a monochrome display.
 void PickListInit();
+
+// Shows the items, each cut to `width` characters, and returns when an end
+// key or Esc ends the list, with the screen beneath restored. With no items
+// it returns at once as if abandoned.
+void PickList(std::span<const std::string> items, int width);

@@ -1,6 +1,34 @@
-// The menu bar and its menus.
+// The menu bar and the program's eleven menus.
 #pragma once
 
+#include "menu/engine.h"
+
+extern MenuTopic DesktopTopic;
+extern MenuTopic ScanTopic;
+extern MenuTopic CleanTopic;
+extern MenuTopic MiscTopic;
+extern MenuTopic AvRdTopic;
+extern MenuTopic ScanOptionsTopic;
+extern MenuTopic ScanOutputTopic;
+extern MenuTopic ScanTargetTopic;
+extern MenuTopic CleanOptionsTopic;
+extern MenuTopic CleanOutputTopic;
+extern MenuTopic CleanTargetTopic;
+
+// The menu bar entry whose menu is open, 1 to 4.
+extern int CurrentMenu;
+constexpr int kMenuBarEntries = 4;
+
 void BuildMenuTree();
-// Runs the menus until the user leaves.
+// Runs the drop-down menus until the user leaves.
 void RunMenuBar();
+
+// The picks whose text or state follows the setup or the files present;
+// every place that changes what they show calls these.
+void RefreshLoadSetupPick();
+void RefreshScanOverlayPick();
+void RefreshCleanOverlayPick();
+void RefreshScanTargetPicks();
+void RefreshCleanTargetPicks();
+void RefreshExternalRdPicks();
+void RefreshReportPicks();

@@ -12,7 +12,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 }
 PROGRAM=$(readlink -f "$1")
 TITLE="Zorvalink 1.40 English version"
-SHADE_ROW=$(printf '▒%.0s' {1..80})
+# The Desktop menu opens at once over columns 1-22 (its shadow on 23); the
+# rest of row 2 is the desktop's shade.
+SHADE_RIGHT=$(printf '▒%.0s' {24..80})
 
 start_desktop() {
   e2e_start 80 25 "$(e2e_new_dir)" "$PROGRAM"
@@ -41,11 +43,11 @@ scenario_start_and_leave() {
   row2=$(e2e_row 2) row9=$(e2e_row 9) row10=$(e2e_row 10) row17=$(e2e_row 17)
   # 30 characters centred in the 49 columns from 16: 9 blanks before, 10 after.
   e2e_check "row 10 should have the title from column 25: '$row10'" [ "${row10:24:30}" = "$TITLE" ]
-  e2e_check "row 9 should have box corners at columns 15 and 65: '$row9'" \
-    [ "${row9:14:1}${row9:64:1}" = "┌┐" ]
+  e2e_check "row 9 should have the title box's corner at column 65: '$row9'" [ "${row9:64:1}" = "┐" ]
   e2e_check "row 17 should have box corners at columns 15 and 65: '$row17'" \
     [ "${row17:14:1}${row17:64:1}" = "└┘" ]
-  e2e_check "row 2 should be all shade: '$row2'" [ "$row2" = "$SHADE_ROW" ]
+  e2e_check "row 2 should be shade right of the Desktop menu: '$row2'" [ "${row2:23}" = "$SHADE_RIGHT" ]
+  e2e_check "row 2 should start with the Desktop menu's frame: '$row2'" [ "${row2:0:1}" = "┌" ]
 
   e2e_send M-x
   e2e_wait_exit
@@ -90,7 +92,9 @@ scenario_stop_and_continue() {
 
   kill -CONT "$E2E_PID"
   e2e_wait_row_text 10 "$TITLE"
-  e2e_check "row 2 should be shade again after continuing" [ "$(e2e_row 2)" = "$SHADE_ROW" ]
+  local row2
+  row2=$(e2e_row 2)
+  e2e_check "row 2 should be drawn again after continuing" [ "${row2:23}" = "$SHADE_RIGHT" ]
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X after continuing should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
@@ -107,8 +111,10 @@ scenario_resize() {
   e2e_wait_row_text 10 "$TITLE"
   local row9
   row9=$(e2e_row 9)
-  e2e_check "row 9 should have box corners again: '$row9'" [ "${row9:14:1}${row9:64:1}" = "┌┐" ]
-  e2e_check "row 2 should be shade again" [ "$(e2e_row 2)" = "$SHADE_ROW" ]
+  e2e_check "row 9 should have the title box's corner again: '$row9'" [ "${row9:64:1}" = "┐" ]
+  local row2
+  row2=$(e2e_row 2)
+  e2e_check "row 2 should be drawn again" [ "${row2:23}" = "$SHADE_RIGHT" ]
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X after resizing should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]

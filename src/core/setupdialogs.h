@@ -1,0 +1,5 @@
+// The Save Setup and Load Setup dialogs.
+#pragma once
+
+void SaveSetupDialog();
+void LoadSetupDialog();

@@ -1,0 +1,5 @@
+// The DOS shell and the virus information viewer.
+#pragma once
+
+void ShellToDos();
+void RunVirusInfo();

@@ -1,0 +1,6 @@
+// Runs of the scanner, the network scanner and the remover.
+#pragma once
+
+void RunScan();
+void RunNetScan();
+void RunClean();

@@ -1,0 +1,69 @@
+# The menus as a user drives them in a real terminal: an option changed in
+# a submenu is shown at once and saved when the shell is left.
+# Usage: bash menus_test.sh /path/to/zorvalink
+# shellcheck shell=bash
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+[[ $# -eq 1 && -x "$1" ]] || {
+  echo "usage: bash $0 /path/to/zorvalink" >&2
+  exit 1
+}
+PROGRAM=$(readlink -f "$1")
+readonly DATA_FILES_OFFSET=171
+
+scenario_toggle_and_save() {
+  local dir
+  dir=$(e2e_new_dir)
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "AV/RD functions"
+  e2e_send o
+  e2e_wait_row_text 9 "Scan Data files        Off"
+  e2e_send Enter
+  e2e_wait_row_text 9 "Scan Data files         On"
+  e2e_send M-x
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Scan Data files"
+  e2e_check "the Scan menu should still be open" e2e_pane_has "AV/RD functions"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check "terminal settings should be restored" [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+  local saved
+  saved=$(od -An -tu1 -j "$DATA_FILES_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
+  e2e_check "ZORVALIN.DTP should hold the changed option (got '$saved')" [ "$saved" = 1 ]
+  e2e_finish
+}
+
+scenario_quit_pick() {
+  local dir
+  dir=$(e2e_new_dir)
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Quit Zorvalink"
+  e2e_send q
+  e2e_wait_exit
+  e2e_check "Quit should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check "ZORVALIN.DTP should be written" test -s "$dir/ZORVALIN.DTP"
+  e2e_finish
+}
+
+passed=0
+failed=0
+run_scenario() {
+  if ("$2"); then
+    echo "ok - $1"
+    passed=$((passed + 1))
+  else
+    echo "not ok - $1"
+    failed=$((failed + 1))
+  fi
+  e2e_end_session
+}
+
+run_scenario "an option toggled in Scan > Set Options is shown and saved" scenario_toggle_and_save
+run_scenario "the Quit pick ends the shell" scenario_quit_pick
+
+echo "$passed passed, $failed failed"
+((failed == 0))
