@@ -16,7 +16,9 @@ bool noKeyboard(int, DecodedKey&) {
   std::abort();
 }
 
-ScreenBackend gBackend{nothing, noKeyboard, nothing, pauseNothing, normalRows, colour, nothing};
+int noInput() { return -1; }
+
+ScreenBackend gBackend{nothing, noKeyboard, nothing, pauseNothing, normalRows, colour, nothing, nothing, nothing, noInput};
 
 }  // namespace
 
@@ -29,3 +31,6 @@ void BackendPause(int ms) { gBackend.Pause(ms); }
 int BackendDeviceRows() { return gBackend.DeviceRows(); }
 bool BackendColourDevice() { return gBackend.ColourDevice(); }
 void BackendRelease() { gBackend.Release(); }
+void BackendSuspend() { gBackend.Suspend(); }
+void BackendResume() { gBackend.Resume(); }
+int BackendRawInputFd() { return gBackend.RawInputFd(); }

@@ -12,6 +12,9 @@ struct ScreenBackend {
   int (*DeviceRows)();      // rows the device can show
   bool (*ColourDevice)();   // the device shows colours
   void (*Release)();        // give the device back as it was found
+  void (*Suspend)();        // hand the whole terminal to another program for a while
+  void (*Resume)();         // take it back and repaint everything
+  int (*RawInputFd)();      // where typed bytes can be read raw for a child, or -1
 };
 
 void InstallBackend(const ScreenBackend& backend);
@@ -23,3 +26,6 @@ void BackendPause(int ms);
 int BackendDeviceRows();
 bool BackendColourDevice();
 void BackendRelease();
+void BackendSuspend();
+void BackendResume();
+int BackendRawInputFd();

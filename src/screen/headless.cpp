@@ -1,5 +1,7 @@
 #include "screen/headless.h"
 
+#include <unistd.h>
+
 #include <deque>
 
 #include "screen/backend.h"
@@ -15,6 +17,9 @@ struct HeadlessDevice {
   bool Colour = true;
   int Bells = 0;
   bool Released = false;
+  int Suspends = 0;
+  int Resumes = 0;
+  int TypedForChild[2] = {-1, -1};  // a pipe standing in for the keyboard while a child runs
 };
 
 HeadlessDevice gDevice;
@@ -37,14 +42,26 @@ void pause(int) {}
 int deviceRows() { return gDevice.Rows; }
 bool colourDevice() { return gDevice.Colour; }
 void release() { gDevice.Released = true; }
+void suspend() { ++gDevice.Suspends; }
+void resume() { ++gDevice.Resumes; }
+int rawInputFd() { return gDevice.TypedForChild[0]; }
+
+void closeTypedPipe() {
+  for (int& fd : gDevice.TypedForChild) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
 
 }  // namespace
 
 void UseHeadlessScreen(int deviceRows, bool colour) {
+  closeTypedPipe();
   gDevice = HeadlessDevice{};
   gDevice.Rows = deviceRows;
   gDevice.Colour = colour;
-  InstallBackend(ScreenBackend{present, readKey, bell, pause, ::deviceRows, colourDevice, release});
+  InstallBackend(
+      ScreenBackend{present, readKey, bell, pause, ::deviceRows, colourDevice, release, suspend, resume, rawInputFd});
   ResetScreenServices();
 }
 
@@ -79,4 +96,11 @@ std::string ScreenText() {
 }
 
 int BellCount() { return gDevice.Bells; }
+int SuspendCount() { return gDevice.Suspends; }
+int ResumeCount() { return gDevice.Resumes; }
+
+void TypeForChild(std::string_view bytes) {
+  if (gDevice.TypedForChild[0] < 0 && ::pipe(gDevice.TypedForChild) != 0) return;
+  if (::write(gDevice.TypedForChild[1], bytes.data(), bytes.size()) < 0) return;
+}
 bool DeviceReleased() { return gDevice.Released; }

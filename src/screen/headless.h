@@ -30,4 +30,8 @@ std::string ScreenText();
 std::string RowChars(int row, int col1, int col2);
 
 int BellCount();
+int SuspendCount();
+int ResumeCount();
+// Bytes the keyboard sends to a child program while it runs.
+void TypeForChild(std::string_view bytes);
 bool DeviceReleased();

@@ -332,6 +332,22 @@ int deviceRows() {
 
 bool colourDevice() { return gTerm.Colour; }
 
+// Another program gets the terminal as the user had it: cooked mode, the
+// normal screen, the cursor shown.
+void suspend() {
+  gActive = 0;
+  leaveScreen();
+}
+
+void resume() {
+  gActive = 1;
+  enterScreen();
+  present();
+}
+
+// While a child runs in a window, typed bytes go to it unread by the shell.
+int rawInputFd() { return STDIN_FILENO; }
+
 void release() {
   gActive = 0;
   leaveScreen();
@@ -364,6 +380,7 @@ bool UseTerminalScreen(std::string& problem) {
   gTerm.Colour = terminalShowsColour();
   installSignalHandlers();
   std::atexit(leaveAtExit);
-  InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release});
+  InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release, suspend, resume,
+                               rawInputFd});
   return true;
 }
