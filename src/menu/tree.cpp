@@ -140,7 +140,8 @@ void buildMisc() {
   add(MiscTopic, "Run ~VSumX          ", !VsumProgram.empty(), 44);
   separator(MiscTopic);
   add(MiscTopic, "~About Zorvalink    ", true, 45);
-  RefreshReportPicks();
+  ShowScanReportPick(!NoWriteMode && ScanReportExists);
+  ShowCleanReportPick(!NoWriteMode && CleanReportExists);
 }
 
 void buildAvRd() {
@@ -215,9 +216,10 @@ void RefreshExternalRdPicks() {
   MenuChangePick(AvRdTopic, 10, "~External RD file name  >", CurrentSetup.UseExternalRdFile != 0, 0, 97, nullptr);
 }
 
-void RefreshReportPicks() {
-  MenuChangePick(MiscTopic, 2, "Last ~Scan results  ", !NoWriteMode && ScanReportExists, 0, 42, nullptr);
-  MenuChangePick(MiscTopic, 3, "Last ~Clean results ", !NoWriteMode && CleanReportExists, 0, 43, nullptr);
+void ShowScanReportPick(bool active) { MenuChangePick(MiscTopic, 2, "Last ~Scan results  ", active, 0, 42, nullptr); }
+
+void ShowCleanReportPick(bool active) {
+  MenuChangePick(MiscTopic, 3, "Last ~Clean results ", active, 0, 43, nullptr);
 }
 
 void BuildMenuTree() {

@@ -31,4 +31,6 @@ void RefreshCleanOverlayPick();
 void RefreshScanTargetPicks();
 void RefreshCleanTargetPicks();
 void RefreshExternalRdPicks();
-void RefreshReportPicks();
+// Misc picks 2 and 3: the last scan and clean results.
+void ShowScanReportPick(bool active);
+void ShowCleanReportPick(bool active);

@@ -1,8 +1,29 @@
 #include "scanner/avfunctions.h"
 
-// Placeholders until outside programs can be run: nothing runs.
-void AddAvCodes() {}
-void RemoveAvCodes() {}
-void SearchWithoutRdAv() {}
-void AddRdAvCodes() {}
-void RemoveRdAvCodes() {}
+#include <string>
+
+#include "core/state.h"
+#include "scanner/avcommand.h"
+#include "scanner/runbox.h"
+#include "screen/video.h"
+
+namespace {
+
+// Memory only: the functions do nothing at all, not even open a window.
+void RunAvFunction(const std::string& functionSwitch) {
+  const auto tail = AvCommandTail(functionSwitch);
+  if (!tail) return;
+  OpenRunWindow();
+  WriteChars(1, ScreenRows, std::string(kScreenCols, ' '));
+  PlaceRunCursor();
+  RunInOutputRectangle(ScanProgram, *tail);
+  WaitAndCloseRunWindow();
+}
+
+}  // namespace
+
+void AddAvCodes() { RunAvFunction(AvFunctionSwitch(AvFunction::AddAv)); }
+void RemoveAvCodes() { RunAvFunction(AvFunctionSwitch(AvFunction::RemoveAv)); }
+void SearchWithoutRdAv() { RunAvFunction(AvFunctionSwitch(AvFunction::SearchWithoutRdAv)); }
+void AddRdAvCodes() { RunAvFunction(AvFunctionSwitch(AvFunction::AddRdAv)); }
+void RemoveRdAvCodes() { RunAvFunction(AvFunctionSwitch(AvFunction::RemoveRdAv)); }

@@ -1,6 +1,104 @@
 #include "scanner/runs.h"
 
-// Placeholders until outside programs can be run: nothing runs.
-void RunScan() {}
-void RunNetScan() {}
-void RunClean() {}
+#include "core/config.h"
+#include "core/setup.h"
+#include "core/state.h"
+#include "menu/tree.h"
+#include "scanner/autoclean.h"
+#include "scanner/cleancommand.h"
+#include "scanner/runbox.h"
+#include "scanner/scancommand.h"
+#include "scanner/window.h"
+
+namespace {
+
+constexpr uint16_t kVirusFoundStatus = 1;
+constexpr int kVirusHelp = 120;
+constexpr int kAutoCleanHelp = 121;
+constexpr int kBoxTextCol = 7;
+constexpr int kBoxTextWidth = 66;
+constexpr std::string_view kInsecure = "If you feel insecure, please contact";
+constexpr std::string_view kBooted = "For full protection, make sure you have booted the computer";
+constexpr std::string_view kDiskette = "from a writeprotected DOS diskette. If not, Zorvalink might";
+
+WarningBox withContact(WarningBox box, int insecureRow) {
+  box.Lines.push_back(BoxLine{insecureRow, kInsecure});
+  for (const BoxLine& line : ContactLines(insecureRow + 1)) box.Lines.push_back(line);
+  return box;
+}
+
+WarningBox autoCleanBox() {
+  return withContact(WarningBox{6, 5, 74, 20, kBoxTextCol, kBoxTextWidth,
+                                {{6, "A virus was found by SCAN!"},
+                                 {8, kBooted},
+                                 {9, kDiskette},
+                                 {10, "have been infected. Since you have activated AUTOCLEAN,"},
+                                 {11, "Zorvalink will now run CLEAN to remove the virus. If CLEAN"},
+                                 {12, "asks you if you want to delete the infected files - make"},
+                                 {13, "sure you have a backup of the file! Press F1 for more help."}},
+                                kAutoCleanHelp},
+                     15);
+}
+
+// The Scan and NetScan boxes differ only in where their first lines stand.
+WarningBox virusBox(int foundRow, int insecureRow) {
+  return withContact(WarningBox{6, 7, 74, 19, kBoxTextCol, kBoxTextWidth,
+                                {{foundRow, "A virus was found by Scan!"},
+                                 {10, kBooted},
+                                 {11, kDiskette},
+                                 {12, "have been infected. Press F1 for more information!"}},
+                                kVirusHelp},
+                     insecureRow);
+}
+
+// After a virus: AutoClean when it is on, otherwise the run's own box.
+void dealWithVirus(const WarningBox& ownBox) {
+  if (CurrentSetup.AutorunClean) {
+    ShowWarningBox(autoCleanBox());
+    RunAutoClean();
+  } else {
+    ShowWarningBox(ownBox);
+  }
+}
+
+void refreshScanReport() {
+  ScanReportExists = !NoWriteMode && FileExists(WorkDir + "VIRUSCAN.RPT");
+  ShowScanReportPick(ScanReportExists);
+}
+
+}  // namespace
+
+void RunScan() {
+  VirusesRemoved = true;
+  OpenRunWindow();
+  if (!BatchMode) BlankStatusForRun();
+  PlaceRunCursor();
+  RunInOutputRectangle(ScanProgram, BuildScanCommand());
+  const uint16_t status = ChildExitStatus();
+  VirusFound = status == kVirusFoundStatus;
+  if (VirusFound) dealWithVirus(virusBox(8, 14));
+  if (!NoWriteMode) AppendScanParameters();
+  if (!BatchMode) WaitAndCloseRunWindow();
+  refreshScanReport();
+}
+
+void RunNetScan() {
+  OpenRunWindow();
+  BlankStatusForRun();
+  PlaceRunCursor();
+  RunInOutputRectangle(NetScanProgram, BuildScanCommand());
+  if (ChildExitStatus() == kVirusFoundStatus) dealWithVirus(virusBox(9, 13));
+  WaitAndCloseRunWindow();
+  refreshScanReport();
+}
+
+void RunClean() {
+  OpenRunWindow();
+  BlankStatusForRun();
+  PlaceRunCursor();
+  RunInOutputRectangle(CleanProgram, BuildCleanCommand());
+  WaitAndCloseRunWindow();
+  // The clean report counts in no-write mode too: an old one can be read.
+  CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");
+  ShowCleanReportPick(CleanReportExists);
+}

@@ -1,0 +1,203 @@
+#include "dos/pty.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFrameMs = 16;
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr int kPollMs = 10;
+
+long long nowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::vector<std::string> childEnvironment() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry)
+    if (std::strncmp(*entry, "TERM=", 5) != 0) environment.emplace_back(*entry);
+  // The window draws bytes as they come and understands no escape sequence.
+  environment.emplace_back("TERM=dumb");
+  return environment;
+}
+
+std::vector<char*> pointersTo(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+// Between fork and exec only async-signal-safe calls.
+[[noreturn]] void becomeChild(const char* slaveName, int master, int errorPipe, const char* program, char** argv,
+                               char** envp) {
+  setsid();
+  const int slave = open(slaveName, O_RDWR);
+  if (slave < 0) {
+    const int error = errno;
+    (void)!write(errorPipe, &error, sizeof error);
+    _exit(127);
+  }
+  ioctl(slave, TIOCSCTTY, 0);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  dup2(slave, STDERR_FILENO);
+  if (slave > STDERR_FILENO) close(slave);
+  close(master);
+  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGHUP, SIGTERM, SIGWINCH})
+    signal(sig, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(program, argv, envp);
+  const int error = errno;
+  (void)!write(errorPipe, &error, sizeof error);
+  _exit(127);
+}
+
+uint16_t exitStatusOf(int status) {
+  if (WIFEXITED(status)) return static_cast<uint16_t>(WEXITSTATUS(status) & 0xFF);
+  if (WIFSIGNALED(status)) return static_cast<uint16_t>(0x100 | (WTERMSIG(status) & 0xFF));
+  return kExitStatusNotRun;
+}
+
+int openMaster(int columns, int rows, std::string& slaveName) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0) return -1;
+  char name[128] = {};
+  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
+    close(master);
+    return -1;
+  }
+  slaveName = name;
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master, TIOCSWINSZ, &size);
+  return master;
+}
+
+// Everything the child has written so far; false once the pty is closed on
+// the child's side and nothing more can come.
+bool drain(int master, const PtyIo& io) {
+  char buffer[kReadChunk];
+  for (;;) {
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      io.Output(std::string_view(buffer, static_cast<size_t>(n)));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && errno == EAGAIN;
+  }
+}
+
+void passOnTyped(int inputFd, int master) {
+  char buffer[256];
+  const ssize_t n = read(inputFd, buffer, sizeof buffer);
+  if (n > 0) (void)!write(master, buffer, static_cast<size_t>(n));
+}
+
+// The exec error, if the child wrote one before its exec closed the pipe.
+int startError(int errorPipe) {
+  int error = 0;
+  ssize_t n;
+  do {
+    n = read(errorPipe, &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+int waitFor(pid_t pid, int flags) {
+  int status = 0;
+  pid_t done;
+  do {
+    done = waitpid(pid, &status, flags);
+  } while (done < 0 && errno == EINTR);
+  return done == pid ? status : -1;
+}
+
+uint16_t pump(pid_t pid, int master, const PtyIo& io) {
+  long long lastFrame = nowMs();
+  bool masterOpen = true;
+  for (;;) {
+    pollfd fds[2] = {{master, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
+    const int count = io.InputFd >= 0 ? 2 : 1;
+    if (masterOpen && poll(fds, static_cast<nfds_t>(count), kPollMs) > 0) {
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) masterOpen = drain(master, io);
+      if (count == 2 && (fds[1].revents & POLLIN)) passOnTyped(io.InputFd, master);
+    } else if (!masterOpen) {
+      usleep(kPollMs * 1000);
+    }
+    if (io.Frame && nowMs() - lastFrame >= kFrameMs) {
+      io.Frame();
+      lastFrame = nowMs();
+    }
+    const int status = waitFor(pid, WNOHANG);
+    if (status >= 0) {
+      if (masterOpen) drain(master, io);
+      return exitStatusOf(status);
+    }
+  }
+}
+
+}  // namespace
+
+int DosErrorFor(int error) {
+  switch (error) {
+    case ENOENT: return kDosFileNotFound;
+    case ENOTDIR: return kDosPathNotFound;
+    case ENOMEM:
+    case E2BIG: return kDosNotEnoughMemory;
+    case ENOEXEC: return kDosBadFormat;
+    default: return kDosAccessDenied;
+  }
+}
+
+ChildRun RunOnPty(const std::string& hostProgram, const std::vector<std::string>& argv, const PtyIo& io) {
+  std::string slaveName;
+  const int master = openMaster(io.Columns, io.Rows, slaveName);
+  if (master < 0) return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
+  int errorPipe[2];
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) {
+    close(master);
+    return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
+  }
+  std::vector<std::string> args = argv, environment = childEnvironment();
+  std::vector<char*> argPointers = pointersTo(args), envPointers = pointersTo(environment);
+  const pid_t pid = fork();
+  if (pid == 0) becomeChild(slaveName.c_str(), master, errorPipe[1], hostProgram.c_str(), argPointers.data(),
+                            envPointers.data());
+  close(errorPipe[1]);
+  if (pid < 0) {
+    close(errorPipe[0]);
+    close(master);
+    return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
+  }
+  const int error = startError(errorPipe[0]);
+  close(errorPipe[0]);
+  if (error != 0) {
+    waitFor(pid, 0);
+    close(master);
+    return ChildRun{DosErrorFor(error), kExitStatusNotRun};
+  }
+  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  const uint16_t status = pump(pid, master, io);
+  close(master);
+  if (io.Frame) io.Frame();
+  return ChildRun{0, status};
+}

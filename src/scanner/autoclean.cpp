@@ -1,0 +1,64 @@
+#include "scanner/autoclean.h"
+
+#include <string>
+#include <vector>
+
+#include "core/colours.h"
+#include "core/config.h"
+#include "core/setup.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "dos/files.h"
+#include "dos/textfile.h"
+#include "menu/tree.h"
+#include "scanner/virusreport.h"
+#include "scanner/window.h"
+#include "screen/video.h"
+
+namespace {
+
+std::string scanReport() { return WorkDir + "VIRUSCAN.RPT"; }
+std::string cleanReport() { return WorkDir + "VIRCLEAN.RPT"; }
+std::string controlFile() { return WorkDir + "VIRAUTO.RPT"; }
+
+// An old clean report that cannot be deleted is emptied instead; if even
+// that fails, the first append reports it.
+void removeOldCleanReport() {
+  if (NoWriteMode || !FileExists(cleanReport())) return;
+  if (!DeleteFile(cleanReport())) WriteWholeFile(cleanReport(), "");
+}
+
+// The remover starts where the cursor stands: the window is not cleared
+// between runs.
+uint16_t runRemover(const ReportedVirus& virus) {
+  const int b = WindowRowOffset;
+  CursorOn();
+  RunInWindow(CleanProgram, AutoCleanTail(virus, CurrentSetup), 3, b + 5, 78, b + 21,
+              MakeAttr(Colour(WindowTextFore), Colour(WindowBack)));
+  CursorOff();
+  return ChildExitStatus();
+}
+
+void collectControlFile() {
+  if (!AppendOrCreateFile(cleanReport(), "")) FatalError("Unable to access the Clean result file");
+  std::vector<std::string> lines;
+  if (!ReadTextLines(controlFile(), lines)) FatalError("Unable to access the AutoClean control file");
+  lines.emplace_back();
+  if (!AppendOrCreateFile(cleanReport(), DosText(lines))) FatalError("Unable to access the Clean result file");
+}
+
+}  // namespace
+
+void RunAutoClean() {
+  removeOldCleanReport();
+  std::vector<std::string> report;
+  if (!ReadTextLines(scanReport(), report)) FatalError("Unable to access the Scan result file");
+  for (const ReportedVirus& virus : MatchVirusLines(report)) {
+    const uint16_t status = runRemover(virus);
+    // Once one removal failed, the outcome stays failed.
+    if (VirusesRemoved) VirusesRemoved = status == 0;
+    collectControlFile();
+  }
+  CleanReportExists = !NoWriteMode && FileExists(cleanReport());
+  ShowCleanReportPick(CleanReportExists);
+}

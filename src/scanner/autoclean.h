@@ -1,0 +1,4 @@
+// AutoClean: the remover run once for every virus the scanner reported.
+#pragma once
+
+void RunAutoClean();

@@ -1,0 +1,5 @@
+// Who to call when a virus is found: one setting for every warning box.
+#pragma once
+
+constexpr int kContactLines = 3;
+extern const char* const kContactBlock[kContactLines];

@@ -1,0 +1,70 @@
+#include "scanner/runbox.h"
+
+#include <string>
+
+#include "core/colours.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "dialogs/help.h"
+#include "scanner/contact.h"
+#include "scanner/window.h"
+#include "screen/keyboard.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+namespace {
+
+constexpr int kShadowedSingleFrame = 6;
+constexpr int kStatusBlanks = 60;
+
+std::string padded(std::string_view text, int width) {
+  std::string line(text.substr(0, static_cast<size_t>(width)));
+  line.resize(static_cast<size_t>(width), ' ');
+  return line;
+}
+
+}  // namespace
+
+void OpenRunWindow() {
+  const int b = WindowRowOffset;
+  OpenWindow(Rect{2, b + 4, 79, b + 22}, Colour(WindowBorderFore), Colour(WindowBack), kShadowedSingleFrame);
+}
+
+void PlaceRunCursor() {
+  GotoXY(3, WindowRowOffset + 5);
+  CursorOn();
+}
+
+int RunInOutputRectangle(std::string_view program, std::string_view tail) {
+  const int b = WindowRowOffset;
+  const int result =
+      RunInWindow(program, tail, 3, b + 5, 78, b + 21, MakeAttr(Colour(WindowTextFore), Colour(WindowBack)));
+  CursorOff();
+  return result;
+}
+
+void BlankStatusForRun() { WriteChars(1, ScreenRows, std::string(kStatusBlanks, ' ')); }
+
+void WaitAndCloseRunWindow() {
+  WriteAt(64, WindowRowOffset + 22, Colour(MessageFore), Colour(MessageBack), " Press any Key ");
+  GetKey();
+  CloseWindow();
+  ShowStatus(kMainMenuHint);
+}
+
+void ShowWarningBox(const WarningBox& box) {
+  const int b = WindowRowOffset;
+  OpenWindow(Rect{box.Col1, b + box.RowOffset1, box.Col2, b + box.RowOffset2}, Colour(AlertFore), Colour(AlertBack),
+             kShadowedSingleFrame);
+  for (const BoxLine& line : box.Lines) WriteChars(box.TextCol, b + line.RowOffset, padded(line.Text, box.TextWidth));
+  AlarmBeep();
+  while (GetKey() == kKeyF1) ShowHelp(box.HelpTopic);
+  CloseWindow();
+}
+
+std::vector<BoxLine> ContactLines(int firstRowOffset) {
+  std::vector<BoxLine> lines;
+  for (int i = 0; i < kContactLines; ++i) lines.push_back(BoxLine{firstRowOffset + i, kContactBlock[i]});
+  return lines;
+}

@@ -1,0 +1,29 @@
+// Running an outside program inside a rectangle of the screen, its console
+// output drawn there with the rectangle's own cursor, wrapping and scrolling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+constexpr int kInvalidWindow = 99;
+constexpr size_t kMaxProgramPath = 79;
+constexpr size_t kMaxCommandTail = 126;
+
+// 99 for an invalid rectangle (nothing runs); otherwise 0 when the program
+// ran, else the DOS error number of the failed start, named on one line in
+// the window.
+int RunInWindow(std::string_view program, std::string_view tail, int left, int top, int right, int bottom,
+                uint8_t attr);
+// Draws one byte at the window cursor.
+void PutWindowChar(uint8_t byte);
+// The exit status of the last program run: low byte the exit code, high
+// byte 0 for a normal end, 1 when a signal ended it.
+uint16_t ChildExitStatus();
+
+// Sets the window up without running anything, as RunInWindow does first;
+// false for an invalid rectangle.
+bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr);
+// A command tail split into words as a DOS C start-up splits it.
+std::vector<std::string> TailWords(std::string_view tail);
