@@ -85,6 +85,18 @@ TEST_F(StartUp, AltXEndsNormallyAndSavesTheSetup) {
   EXPECT_TRUE(DeviceReleased());
 }
 
+TEST_F(StartUp, AVirusInMemoryEndsTheShellWithZeroAfterSaving) {
+  std::ofstream("SCAN.EXE") << "#!/bin/sh\nexit 1\n";
+  fs::permissions("SCAN.EXE", fs::perms::owner_all);
+  PushKey(kKeyEnter);  // closes the memory warning
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunMainSequence(), kExitNormal);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(PendingKeys(), 0);
+  EXPECT_EQ(fs::file_size("ZORVALIN.DTP"), kSetupRecordSize);
+  EXPECT_TRUE(DeviceReleased());
+}
+
 TEST_F(StartUp, NoWriteModeSavesNothing) {
   NoWriteMode = true;
   ShutDown();

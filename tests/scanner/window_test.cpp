@@ -1,0 +1,212 @@
+#include "scanner/window.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "dos/pty.h"
+#include "screen/headless.h"
+#include "screen/video.h"
+#include "support/dos_tree.h"
+
+namespace {
+
+// The run window's output rectangle on 25 rows: 76 x 17 from (3, 5).
+constexpr int kLeft = 3, kTop = 5, kRight = 78, kBottom = 21;
+constexpr uint8_t kAttr = 0x1F;
+
+void putAll(std::string_view bytes) {
+  for (char ch : bytes) PutWindowChar(static_cast<uint8_t>(ch));
+}
+
+class WindowChars : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseHeadlessScreen();
+    FillArea({1, 1, 80, 25}, 7, 0, '.');
+    GotoXY(kLeft, kTop);
+    ASSERT_TRUE(OpenOutputWindow(kLeft, kTop, kRight, kBottom, kAttr));
+  }
+  int col() const { return Cursor().Col - kLeft; }  // 0-based inside the window
+  int row() const { return Cursor().Row - kTop; }
+};
+
+TEST_F(WindowChars, AFullLineThenCrLfLeavesAnEmptyLine) {
+  putAll(std::string(76, 'x') + "\r\n" + "y");
+  EXPECT_EQ(RowChars(kTop, kLeft, kRight), std::string(76, 'x'));
+  EXPECT_EQ(CellAt(kLeft, kTop + 1).Char, '.') << "the wrap already moved down; the LF moved again";
+  EXPECT_EQ(CellAt(kLeft, kTop + 2).Char, 'y');
+  EXPECT_EQ(CellAt(kLeft, kTop).Attr, kAttr);
+}
+
+struct TabCase {
+  const char* name;
+  int startColumn;  // 0-based in the window
+  int blanksOnRow;
+  int blanksOnNext;
+};
+
+const TabCase kTabs[] = {
+    {"at the left edge", 0, 8, 0},
+    {"three columns in", 3, 5, 0},
+    {"at the 74th of 76 columns", 73, 3, 4},
+};
+
+TEST_F(WindowChars, TabWidthIsWorkedOutBeforeTheFirstBlank) {
+  for (const TabCase& c : kTabs) {
+    SetUp();
+    putAll(std::string(static_cast<size_t>(c.startColumn), 'x') + "\t" + "z");
+    if (c.blanksOnNext == 0) {
+      EXPECT_EQ(row(), 0) << c.name;
+      EXPECT_EQ(CellAt(kLeft + c.startColumn + c.blanksOnRow, kTop).Char, 'z') << c.name;
+      EXPECT_EQ(CellAt(kLeft + c.startColumn, kTop).Char, ' ') << c.name;
+    } else {
+      EXPECT_EQ(row(), 1) << c.name;
+      EXPECT_EQ(RowChars(kTop + 1, kLeft, kLeft + c.blanksOnNext), std::string(c.blanksOnNext, ' ') + "z") << c.name;
+      EXPECT_EQ(RowChars(kTop, kRight - 2, kRight), "   ") << c.name;
+    }
+  }
+}
+
+TEST_F(WindowChars, BackspaceAtAndOffTheEdge) {
+  PutWindowChar(8);
+  EXPECT_EQ(col(), 0);
+  EXPECT_EQ(CellAt(kLeft, kTop).Char, '.') << "nothing happens at the edge";
+  putAll("ab\b");
+  EXPECT_EQ(col(), 1);
+  EXPECT_EQ(RowChars(kTop, kLeft, kLeft + 1), "a ");
+}
+
+TEST_F(WindowChars, LineFeedOnTheBottomRowScrollsOnlyTheRectangle) {
+  for (int i = 0; i < 17; ++i) putAll("line" + std::to_string(i) + (i < 16 ? "\r\n" : ""));
+  ASSERT_EQ(row(), 16);
+  putAll("\n");
+  EXPECT_EQ(row(), 16) << "the cursor stays on the bottom row";
+  EXPECT_EQ(col(), 6) << "the column stays";
+  EXPECT_EQ(RowChars(kTop, kLeft, kLeft + 4), "line1");
+  EXPECT_EQ(RowChars(kBottom, kLeft, kRight), std::string(76, ' '));
+  EXPECT_EQ(CellAt(kBottom, kBottom).Attr, kAttr);
+  EXPECT_EQ(CellAt(kLeft - 1, kTop).Char, '.') << "nothing outside moved";
+  EXPECT_EQ(CellAt(kLeft, kBottom + 1).Char, '.');
+}
+
+TEST_F(WindowChars, CarriageReturnNeverScrollsAndBellNeverMoves) {
+  putAll("abc\r");
+  EXPECT_EQ(col(), 0);
+  EXPECT_EQ(row(), 0);
+  putAll("\a");
+  EXPECT_EQ(BellCount(), 1);
+  EXPECT_EQ(col(), 0);
+  putAll("Z");
+  EXPECT_EQ(RowChars(kTop, kLeft, kLeft + 2), "Zbc");
+}
+
+TEST_F(WindowChars, CursorStartsClampedIntoTheRectangle) {
+  GotoXY(1, 24);
+  ASSERT_TRUE(OpenOutputWindow(kLeft, kTop, kRight, kBottom, kAttr));
+  EXPECT_EQ(Cursor().Col, kLeft);
+  EXPECT_EQ(Cursor().Row, kBottom);
+}
+
+TEST(TailWords, SplitAsADosStartUpDoes) {
+  EXPECT_EQ(TailWords("  C:\\ /A  /REPORT x "), (std::vector<std::string>{"C:\\", "/A", "/REPORT", "x"}));
+  EXPECT_EQ(TailWords("\"a b\" c"), (std::vector<std::string>{"a b", "c"}));
+  EXPECT_TRUE(TailWords("").empty());
+}
+
+// Programs written by the tests, run through drive C:.
+class RunInWindowTest : public DosTree {
+ protected:
+  void SetUp() override {
+    DosTree::SetUp();
+    UseHeadlessScreen();
+    FillArea({1, 1, 80, 25}, 7, 0, '.');
+    GotoXY(kLeft, kTop);
+  }
+  std::string script(const std::string& name, const std::string& body) {
+    const std::string path = host("c/Tools/" + name);
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return "C:\\TOOLS\\" + name;
+  }
+  int run(const std::string& program, std::string_view tail = "") {
+    return RunInWindow(program, tail, kLeft, kTop, kRight, kBottom, kAttr);
+  }
+  std::string windowRow(int r) const { return RowChars(kTop + r, kLeft, kRight); }
+};
+
+TEST_F(RunInWindowTest, StdoutAndStderrInTheOrderWritten) {
+  const std::string program = script("ORDER.SH",
+                                     "printf 'one\\r\\n'; printf 'two\\r\\n' >&2; printf 'three'; "
+                                     "printf 'hidden' > other.txt; printf ''");
+  EXPECT_EQ(run(program), 0);
+  EXPECT_EQ(windowRow(0).substr(0, 3), "one");
+  EXPECT_EQ(windowRow(1).substr(0, 3), "two");
+  EXPECT_EQ(windowRow(2).substr(0, 6), "three.") << "the window is not cleared";
+  EXPECT_EQ(ScreenText().find("hidden"), std::string::npos) << "another file is not drawn";
+  EXPECT_EQ(ChildExitStatus(), 0);
+}
+
+TEST_F(RunInWindowTest, ExitStatusLowByteCodeHighByteHowItEnded) {
+  const struct {
+    const char* body;
+    uint16_t status;
+  } cases[] = {{"exit 1", 1}, {"exit 2", 2}, {"kill -9 $$", 0x100 | 9}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(run(script("EXIT.SH", c.body)), 0) << c.body;
+    EXPECT_EQ(ChildExitStatus(), c.status) << c.body;
+  }
+}
+
+TEST_F(RunInWindowTest, TheTailIsCutTo126AndSplitIntoArguments) {
+  const std::string program = script("ARGS.SH", "printf '%s|' \"$@\" > args.txt");
+  const std::string tail = std::string(120, 'a') + " bcdefghij";
+  ASSERT_EQ(tail.size(), 130u);
+  run(program, tail);
+  std::ifstream in(host("c/Work/args.txt"));
+  std::string args;
+  std::getline(in, args);
+  EXPECT_EQ(args, std::string(120, 'a') + "|bcdef|");
+}
+
+TEST_F(RunInWindowTest, AChildReadsALineTypedThroughThePty) {
+  TypeForChild("hello\r");
+  const std::string program = script("READ.SH", "read line; printf 'got:%s' \"$line\"");
+  EXPECT_EQ(run(program), 0);
+  EXPECT_NE(ScreenText().find("got:hello"), std::string::npos) << ScreenText();
+}
+
+TEST_F(RunInWindowTest, InvalidRectanglesRunNothing) {
+  const std::string program = script("TOUCH.SH", "touch ran.txt");
+  const struct {
+    int left, top, right, bottom;
+  } cases[] = {{0, 5, 78, 21}, {3, 0, 78, 21}, {10, 5, 9, 21}, {3, 21, 78, 20}};
+  for (const auto& c : cases) EXPECT_EQ(RunInWindow(program, "", c.left, c.top, c.right, c.bottom, kAttr), kInvalidWindow);
+  EXPECT_FALSE(std::filesystem::exists(host("c/Work/ran.txt")));
+}
+
+TEST_F(RunInWindowTest, AProgramThatCannotStartIsNamedAndNeverCountsAsRun) {
+  EXPECT_EQ(run("C:\\TOOLS\\NONE.EXE"), kDosFileNotFound);
+  EXPECT_EQ(ChildExitStatus(), kExitStatusNotRun);
+  EXPECT_EQ(windowRow(0).substr(0, 56), "Cannot start C:\\TOOLS\\NONE.EXE: file not found (error 2)");
+  const std::string path = host("c/Tools/PLAIN.TXT");
+  std::ofstream(path) << "not a program";
+  chmod(path.c_str(), 0644);
+  EXPECT_EQ(run("C:\\TOOLS\\PLAIN.TXT"), kDosAccessDenied);
+}
+
+TEST_F(RunInWindowTest, AGrandchildHoldingThePtyDoesNotHoldTheShell) {
+  const std::string program = script("DETACH.SH", "sleep 30 & printf 'left'; exit 3");
+  EXPECT_EQ(run(program), 0);
+  EXPECT_EQ(ChildExitStatus(), 3);
+}
+
+TEST_F(RunInWindowTest, MegabytesOfOutputAreAllRead) {
+  const std::string program = script("FLOOD.SH", "i=0; while [ $i -lt 2000 ]; do printf '%0512d\\r\\n' $i; i=$((i+1)); done; printf 'end'");
+  EXPECT_EQ(run(program), 0);
+  EXPECT_EQ(windowRow(16).substr(0, 3), "end");
+}
+
+}  // namespace
