@@ -30,7 +30,9 @@ void readColourFile() {
   for (int i = 0; i < kColourEntries; ++i) ColourTable[i] = static_cast<uint8_t>(bytes[i]);
 }
 
-void copyColoursToEngines() {
+}  // namespace
+
+void CopyColoursToEngines() {
   MenuSettings.BoxStyle = kShadowedSingleFrame;
   MenuSettings.BorderFg = Colour(WindowBorderFore);
   MenuSettings.BorderBg = Colour(WindowBack);
@@ -60,6 +62,8 @@ void copyColoursToEngines() {
                                   static_cast<uint8_t>(Colour(HelpSelectFore)),
                                   static_cast<uint8_t>(Colour(HelpSelectBack))};
 }
+
+namespace {
 
 std::string driveAndDirectory(std::string_view path) {
   if (path.empty()) return {};
@@ -148,7 +152,7 @@ const char* driveTypeSuffix(int type) {
 void LoadConfiguration() {
   SetDefaultColours(ColourScreen);
   readColourFile();
-  copyColoursToEngines();
+  CopyColoursToEngines();
   ProgramDir = withFinalBackslash(findProgramDir().substr(0, kMaxDirLength));
   if (WorkDir.empty()) WorkDir = ProgramDir;
   findOutsidePrograms();

@@ -9,6 +9,10 @@
 // program (batch setup missing or unreadable) before anything is drawn.
 void LoadConfiguration();
 
+// The colour table's entries into the menu, pick-list and help settings,
+// with the frame style and marks the program uses.
+void CopyColoursToEngines();
+
 // The absolute DOS path, in capitals, of the first regular file of that
 // name in the current directory or along PATH; "" when there is none.
 std::string FindOnPath(std::string_view name);

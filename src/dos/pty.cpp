@@ -1,5 +1,7 @@
 #include "dos/pty.h"
 
+#include "dos/child.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +14,6 @@
 
 #include <chrono>
 #include <cstring>
-
-extern char** environ;
 
 namespace {
 
@@ -28,18 +28,11 @@ long long nowMs() {
 
 std::vector<std::string> childEnvironment() {
   std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry)
-    if (std::strncmp(*entry, "TERM=", 5) != 0) environment.emplace_back(*entry);
+  for (std::string& entry : OwnEnvironment())
+    if (entry.rfind("TERM=", 0) != 0) environment.push_back(std::move(entry));
   // The window draws bytes as they come and understands no escape sequence.
   environment.emplace_back("TERM=dumb");
   return environment;
-}
-
-std::vector<char*> pointersTo(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // Between fork and exec only async-signal-safe calls.
@@ -47,26 +40,16 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
                                char** envp) {
   setsid();
   const int slave = open(slaveName, O_RDWR);
-  if (slave < 0) {
-    const int error = errno;
-    (void)!write(errorPipe, &error, sizeof error);
-    _exit(127);
-  }
+  if (slave < 0) ReportExecFailure(errorPipe);
   ioctl(slave, TIOCSCTTY, 0);
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
   dup2(slave, STDERR_FILENO);
   if (slave > STDERR_FILENO) close(slave);
   close(master);
-  for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGHUP, SIGTERM, SIGWINCH})
-    signal(sig, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  ResetChildSignals();
   execve(program, argv, envp);
-  const int error = errno;
-  (void)!write(errorPipe, &error, sizeof error);
-  _exit(127);
+  ReportExecFailure(errorPipe);
 }
 
 uint16_t exitStatusOf(int status) {
@@ -112,25 +95,6 @@ void passOnTyped(int inputFd, int master) {
   if (n > 0) (void)!write(master, buffer, static_cast<size_t>(n));
 }
 
-// The exec error, if the child wrote one before its exec closed the pipe.
-int startError(int errorPipe) {
-  int error = 0;
-  ssize_t n;
-  do {
-    n = read(errorPipe, &error, sizeof error);
-  } while (n < 0 && errno == EINTR);
-  return n == static_cast<ssize_t>(sizeof error) ? error : 0;
-}
-
-int waitFor(pid_t pid, int flags) {
-  int status = 0;
-  pid_t done;
-  do {
-    done = waitpid(pid, &status, flags);
-  } while (done < 0 && errno == EINTR);
-  return done == pid ? status : -1;
-}
-
 uint16_t pump(pid_t pid, int master, const PtyIo& io) {
   long long lastFrame = nowMs();
   bool masterOpen = true;
@@ -147,7 +111,7 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
       io.Frame();
       lastFrame = nowMs();
     }
-    const int status = waitFor(pid, WNOHANG);
+    const int status = WaitForChild(pid, WNOHANG);
     if (status >= 0) {
       if (masterOpen) drain(master, io);
       return exitStatusOf(status);
@@ -178,7 +142,7 @@ ChildRun RunOnPty(const std::string& hostProgram, const std::vector<std::string>
     return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
   }
   std::vector<std::string> args = argv, environment = childEnvironment();
-  std::vector<char*> argPointers = pointersTo(args), envPointers = pointersTo(environment);
+  std::vector<char*> argPointers = PointersTo(args), envPointers = PointersTo(environment);
   const pid_t pid = fork();
   if (pid == 0) becomeChild(slaveName.c_str(), master, errorPipe[1], hostProgram.c_str(), argPointers.data(),
                             envPointers.data());
@@ -188,10 +152,10 @@ ChildRun RunOnPty(const std::string& hostProgram, const std::vector<std::string>
     close(master);
     return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
   }
-  const int error = startError(errorPipe[0]);
+  const int error = ReadStartError(errorPipe[0]);
   close(errorPipe[0]);
   if (error != 0) {
-    waitFor(pid, 0);
+    WaitForChild(pid, 0);
     close(master);
     return ChildRun{DosErrorFor(error), kExitStatusNotRun};
   }

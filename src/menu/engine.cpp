@@ -10,6 +10,7 @@
 #include "screen/keyboard.h"
 #include "screen/services.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 
 MenuSettingsRecord MenuSettings;
 
@@ -118,15 +119,6 @@ bool activeAt(int n) {
 
 MenuLevel& innermost() { return gRun.Levels[gRun.Level]; }
 
-uint8_t verticalFrameChar(int style) {
-  switch (style) {
-    case 0: return ' ';
-    case 1: case 4: case 6: case 8: return 0xB3;
-    case 2: case 3: case 7: case 9: return 0xBA;
-    default: return static_cast<uint8_t>(style);
-  }
-}
-
 void drawPick(int n, bool highlighted) {
   const MenuLevel& level = innermost();
   const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
@@ -186,7 +178,7 @@ void drawScrollMarks() {
   if (height >= count) return;
   const auto mark = [&](int row, bool show, uint8_t arrow) {
     if (show) WriteAt(level.X2, row, s.HotFg, s.BorderBg, std::string(1, static_cast<char>(arrow)));
-    else WriteAt(level.X2, row, s.BorderFg, s.BorderBg, std::string(1, static_cast<char>(verticalFrameChar(s.BoxStyle))));
+    else WriteAt(level.X2, row, s.BorderFg, s.BorderBg, std::string(1, static_cast<char>(VerticalFrameChar(s.BoxStyle))));
   };
   mark(level.Y1 + 1, level.Top > 1, kUpMark);
   mark(level.Y2 - 1, level.Top + height - 1 < count, kDownMark);

@@ -102,15 +102,6 @@ int lastTop(const ListLayout& l) { return l.Count - l.Rows + 1; }
 
 bool isVisible(const ListLayout& l, int n) { return n >= PickTop && n <= PickTop + l.Rows - 1; }
 
-uint8_t verticalFrameChar(int style) {
-  switch (style) {
-    case 0: return ' ';
-    case 1: case 4: case 6: case 8: return 0xB3;
-    case 2: case 3: case 7: case 9: return 0xBA;
-    default: return static_cast<uint8_t>(style);
-  }
-}
-
 void drawItem(const ListRun& run, int n, bool highlighted) {
   const PickListSettingsRecord& s = PickListSettings;
   const ListLayout& l = run.Layout;
@@ -136,7 +127,7 @@ void drawScrollMarks(const ListRun& run) {
   const PickListSettingsRecord& s = PickListSettings;
   const ListLayout& l = run.Layout;
   if (!l.Scrolls) return;
-  const auto frame = static_cast<char>(verticalFrameChar(s.BoxStyle));
+  const auto frame = static_cast<char>(VerticalFrameChar(s.BoxStyle));
   const char up = PickTop > 1 ? static_cast<char>(kUpMark) : frame;
   const char down = PickTop + l.Rows - 1 < l.Count ? static_cast<char>(kDownMark) : frame;
   WriteAt(l.X2, l.Y1 + 1, s.BorderFg, s.BorderBg, std::string(1, up));

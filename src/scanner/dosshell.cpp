@@ -1,5 +1,56 @@
 #include "scanner/dosshell.h"
 
-// Placeholders until outside programs can be run: nothing runs.
-void ShellToDos() {}
-void RunVirusInfo() {}
+#include "core/config.h"
+#include "core/state.h"
+#include "dos/fullscreen.h"
+#include "menu/tree.h"
+#include "screen/backend.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+
+namespace {
+
+// Slot 1 keeps the screen the shell found at start-up.
+constexpr int kFullScreenSlot = 2;
+constexpr char kDosPrompt[] = "[Type EXIT to return to Zorvalink !]\r\n>> $P$G";
+
+void handScreenOver() {
+  SaveScreen(kFullScreenSlot);
+  FillArea(Rect{1, 1, kScreenCols, ScreenRows}, 7, 0, ' ');
+  GotoXY(1, 1);
+  CursorOn();
+  BackendSuspend();
+  ClearTerminal();
+}
+
+// The saved screen goes back before the terminal is taken again, so the
+// repaint shows the desktop at once rather than the cleared screen.
+void takeScreenBack() {
+  CursorOff();
+  RestoreScreen(kFullScreenSlot);
+  DropScreen(kFullScreenSlot);
+  BackendResume();
+}
+
+bool reportPresent(const char* name) { return !NoWriteMode && FileExists(WorkDir + name); }
+
+}  // namespace
+
+// The user may have made or deleted the reports in the meantime.
+void ShellToDos() {
+  handScreenOver();
+  ExecCommandShell(kDosPrompt);
+  takeScreenBack();
+  CleanReportExists = reportPresent("VIRCLEAN.RPT");
+  ShowCleanReportPick(CleanReportExists);
+  ScanReportExists = reportPresent("VIRUSCAN.RPT");
+  ShowScanReportPick(ScanReportExists);
+}
+
+void RunVirusInfo() {
+  handScreenOver();
+  ExecShrunk(VsumProgram);
+  takeScreenBack();
+  ShowStatus(kMainMenuHint);
+}

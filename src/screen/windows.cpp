@@ -112,6 +112,15 @@ void DropScreen(int slot) {
   gSlots[slot - 1].reset();
 }
 
+uint8_t VerticalFrameChar(int style) {
+  switch (style) {
+    case 0: return ' ';
+    case 1: case 4: case 6: case 8: return 0xB3;
+    case 2: case 3: case 7: case 9: return 0xBA;
+    default: return static_cast<uint8_t>(style);
+  }
+}
+
 void ResetWindows() {
   gWindows.clear();
   for (auto& slot : gSlots) slot.reset();

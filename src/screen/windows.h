@@ -19,5 +19,10 @@ void SaveScreen(int slot);
 void RestoreScreen(int slot);
 void DropScreen(int slot);
 
+// The vertical line character that scroll marks put back on a right frame
+// of the given style: │ for 1, 4, 6 and 8; ║ for 2, 3, 7 and 9; a blank for
+// 0; the style's own code for 5 and from 10 on.
+uint8_t VerticalFrameChar(int style);
+
 // Empties the window stack and every slot.
 void ResetWindows();

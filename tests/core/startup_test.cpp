@@ -25,8 +25,9 @@ namespace {
 class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("zorvalink-startup-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Short, so the DOS paths of programs here stay within their 79 characters.
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() / ("zl" + std::to_string(getpid()) + "-" + std::to_string(++serial));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     old_ = fs::current_path();

@@ -121,24 +121,10 @@ scenario_resize() {
   e2e_finish
 }
 
-passed=0
-failed=0
-run_scenario() {
-  if ("$2"); then
-    echo "ok - $1"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $1"
-    failed=$((failed + 1))
-  fi
-  e2e_end_session
-}
+e2e_run_scenario "desktop drawn, Alt-X leaves and restores the terminal" scenario_start_and_leave
+e2e_run_scenario "SIGTERM restores the terminal and ends by the signal" scenario_sigterm
+e2e_run_scenario "too small a terminal is refused before drawing" scenario_small_terminal
+e2e_run_scenario "SIGTSTP gives the terminal back, SIGCONT repaints" scenario_stop_and_continue
+e2e_run_scenario "shrinking and growing the terminal repaints the desktop" scenario_resize
 
-run_scenario "desktop drawn, Alt-X leaves and restores the terminal" scenario_start_and_leave
-run_scenario "SIGTERM restores the terminal and ends by the signal" scenario_sigterm
-run_scenario "too small a terminal is refused before drawing" scenario_small_terminal
-run_scenario "SIGTSTP gives the terminal back, SIGCONT repaints" scenario_stop_and_continue
-run_scenario "shrinking and growing the terminal repaints the desktop" scenario_resize
-
-echo "$passed passed, $failed failed"
-((failed == 0))
+e2e_summary

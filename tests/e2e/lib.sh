@@ -17,6 +17,9 @@ E2E_PID=""      # process id of the program itself
 E2E_RC=""       # its exit status, shell style (128+N when ended by signal N)
 E2E_FAILED=0    # soft checks that failed in the current scenario
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+# More `env` arguments for the program, before its own ZORVALIN, e.g.
+# (-u COMSPEC SHELL=/bin/bash); set by a scenario before e2e_start.
+E2E_ENV=()
 
 e2e_tmux() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
@@ -112,7 +115,7 @@ e2e_start() {
   local command
   # ZORVALIN names the program directory, so the shell keeps its own files
   # in the scenario's directory rather than beside the binary.
-  command=$(printf '%q ' env "ZORVALIN=$dir" bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
+  command=$(printf '%q ' env "${E2E_ENV[@]}" "ZORVALIN=$dir" bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$dir" "$command" \; \
     set -g window-size manual ||
     e2e_fail "tmux could not start a session"
@@ -185,3 +188,24 @@ e2e_proc_state() {
 }
 
 e2e_is_stopped() { [[ "$(e2e_proc_state "$1")" == T ]]; }
+
+# e2e_run_scenario NAME FUNCTION [ARGS...]: runs one scenario in a subshell,
+# prints "ok - NAME" or "not ok - NAME" and counts it.
+E2E_PASSED=0
+E2E_FAILED_SCENARIOS=0
+e2e_run_scenario() {
+  if ("${@:2}"); then
+    echo "ok - $1"
+    E2E_PASSED=$((E2E_PASSED + 1))
+  else
+    echo "not ok - $1"
+    E2E_FAILED_SCENARIOS=$((E2E_FAILED_SCENARIOS + 1))
+  fi
+  e2e_end_session
+}
+
+# The closing count; the script's status is its last command's.
+e2e_summary() {
+  echo "$E2E_PASSED passed, $E2E_FAILED_SCENARIOS failed"
+  ((E2E_FAILED_SCENARIOS == 0))
+}

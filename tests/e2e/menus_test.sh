@@ -49,21 +49,7 @@ scenario_quit_pick() {
   e2e_finish
 }
 
-passed=0
-failed=0
-run_scenario() {
-  if ("$2"); then
-    echo "ok - $1"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $1"
-    failed=$((failed + 1))
-  fi
-  e2e_end_session
-}
+e2e_run_scenario "an option toggled in Scan > Set Options is shown and saved" scenario_toggle_and_save
+e2e_run_scenario "the Quit pick ends the shell" scenario_quit_pick
 
-run_scenario "an option toggled in Scan > Set Options is shown and saved" scenario_toggle_and_save
-run_scenario "the Quit pick ends the shell" scenario_quit_pick
-
-echo "$passed passed, $failed failed"
-((failed == 0))
+e2e_summary

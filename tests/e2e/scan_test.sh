@@ -66,20 +66,6 @@ scenario_scan_in_the_window() {
   e2e_finish
 }
 
-passed=0
-failed=0
-run_scenario() {
-  if ("$2"); then
-    echo "ok - $1"
-    passed=$((passed + 1))
-  else
-    echo "not ok - $1"
-    failed=$((failed + 1))
-  fi
-  e2e_end_session
-}
+e2e_run_scenario "a scan scrolls in its window and ends with its last lines shown" scenario_scan_in_the_window
 
-run_scenario "a scan scrolls in its window and ends with its last lines shown" scenario_scan_in_the_window
-
-echo "$passed passed, $failed failed"
-((failed == 0))
+e2e_summary

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config.h"
+#include "dialogs/help.h"
+#include "menu/engine.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -43,19 +47,9 @@ void useDrives(int count) {
 // The settings as the configuration step leaves them.
 void useStartUpSettings() {
   PickListInit();
-  PickListSettings.BoxStyle = 6;
-  PickListSettings.BorderFg = Colour(WindowBorderFore);
-  PickListSettings.BorderBg = Colour(WindowBack);
-  PickListSettings.HotFg = Colour(MenuHotFore);
-  PickListSettings.ListBg = Colour(MenuBack);
-  PickListSettings.NormalFg = Colour(MenuFore);
-  PickListSettings.HighlightFg = Colour(SelectFore);
-  PickListSettings.HighlightBg = Colour(SelectBack);
-  PickListSettings.LeftMark = ' ';
-  PickListSettings.RightMark = ' ';
-  PickListSettings.SelectMark = kTick;
-  PickListSettings.ToggleAllowed = false;
-  PickListSettings.ListEscAllowed = true;
+  MenuInit();
+  HelpInit();
+  CopyColoursToEngines();
 }
 
 uint8_t plainAttr() { return MakeAttr(Colour(MenuFore), Colour(MenuBack)); }

@@ -1,0 +1,21 @@
+// What every start of a child program shares.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The shell's own environment, entry by entry.
+std::vector<std::string> OwnEnvironment();
+// Pointers for an exec call, ending in a null pointer.
+std::vector<char*> PointersTo(std::vector<std::string>& strings);
+// In the child, between fork and exec: default actions and no blocked
+// signals, since what the shell ignores would stay ignored after exec.
+void ResetChildSignals();
+// In the child, after exec failed: the error to the parent, then the end.
+[[noreturn]] void ReportExecFailure(int errorPipe);
+// In the parent: the exec error the child sent, or 0 once exec closed the pipe.
+int ReadStartError(int errorPipe);
+// waitpid, again after a signal; the status, or -1 when the child has not ended.
+int WaitForChild(pid_t pid, int flags);
