@@ -24,17 +24,13 @@ constexpr int kTabWidth = 8;
 
 void scrollUp() {
   const OutputWindow& w = gWindow;
-  if (w.Bottom > w.Top) {
-    const std::string moved = SaveArea(Rect{w.Left, w.Top + 1, w.Right, w.Bottom});
-    RestoreArea(Rect{w.Left, w.Top, w.Right, w.Bottom - 1}, moved);
-  }
-  FillArea(Rect{w.Left, w.Bottom, w.Right, w.Bottom}, w.Attr & 15, w.Attr >> 4, ' ');
+  ScrollAreaUp(Rect{w.Left, w.Top, w.Right, w.Bottom}, w.Attr);
 }
 
 // The wrap happens as soon as the last column is written.
 void putOrdinary(uint8_t byte) {
   OutputWindow& w = gWindow;
-  WriteAt(w.Col, w.Row, w.Attr & 15, w.Attr >> 4, std::string(1, static_cast<char>(byte)));
+  PutCell(w.Col, w.Row, byte, w.Attr);
   if (w.Col < w.Right) {
     ++w.Col;
   } else if (w.Row < w.Bottom) {
@@ -96,7 +92,7 @@ void PutWindowChar(uint8_t byte) {
     case kBackspace:
       if (w.Col > w.Left) {
         --w.Col;
-        WriteAt(w.Col, w.Row, w.Attr & 15, w.Attr >> 4, " ");
+        PutCell(w.Col, w.Row, ' ', w.Attr);
       }
       break;
     case kTab: {

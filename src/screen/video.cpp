@@ -98,6 +98,21 @@ bool RectOnScreen(const Rect& area) {
          area.Col1 <= area.Col2 && area.Row1 <= area.Row2;
 }
 
+void PutCell(int col, int row, uint8_t ch, uint8_t attr) {
+  if (!onScreen(col, row)) return;
+  gCells[indexOf(col, row)] = Cell{ch, attr};
+  touch();
+}
+
+void ScrollAreaUp(const Rect& area, uint8_t attr) {
+  if (!RectOnScreen(area)) return;
+  const size_t width = static_cast<size_t>(area.Col2 - area.Col1 + 1);
+  for (int row = area.Row1; row < area.Row2; ++row)
+    std::copy_n(&gCells[indexOf(area.Col1, row + 1)], width, &gCells[indexOf(area.Col1, row)]);
+  std::fill_n(&gCells[indexOf(area.Col1, area.Row2)], width, Cell{' ', attr});
+  touch();
+}
+
 void FillArea(const Rect& area, int fore, int back, uint8_t ch) {
   if (!RectOnScreen(area)) return;
   const Cell fill{ch, MakeAttr(fore, back)};

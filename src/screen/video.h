@@ -54,6 +54,10 @@ void SetAreaColour(const Rect& area, int fore, int back);
 void SetAreaAttr(const Rect& area, uint8_t attr);
 void DrawBox(const Rect& box, int fore, int back, int style);
 bool RectOnScreen(const Rect& area);
+// One cell; the fast path for text that streams in byte by byte.
+void PutCell(int col, int row, uint8_t ch, uint8_t attr);
+// Moves the rows of the area up by one and blanks its bottom row.
+void ScrollAreaUp(const Rect& area, uint8_t attr);
 
 // Copies the cells of a rectangle, row by row, two bytes (character,
 // attribute) per cell. An off-screen rectangle copies nothing.

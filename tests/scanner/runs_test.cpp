@@ -13,6 +13,7 @@
 #include "menu/picklist.h"
 #include "menu/tree.h"
 #include "scanner/autoclean.h"
+#include "scanner/avfunctions.h"
 #include "scanner/memcheck.h"
 #include "screen/headless.h"
 #include "screen/video.h"
@@ -197,6 +198,21 @@ TEST_F(Runs, MemoryCheck) {
   UseHeadlessScreen();
   EXPECT_TRUE(CheckMemory()) << "no scanner: no check and no window";
   EXPECT_EQ(CellAt(2, 4).Char, ' ');
+}
+
+TEST_F(Runs, ValidationCodeFunctionsRunTheScannerWithTheirSwitch) {
+  program("SCAN.EXE", "echo \"$@\" > avargs.txt");
+  CurrentSetup.UseExternalRdFile = 1;
+  PushKey(kKeyEnter);
+  AddRdAvCodes();
+  EXPECT_EQ(file("c/Tools/avargs.txt"), "C: /CHKHI/NLZ/NPKL/SUB/AF C:\\TOOLS\\SCANCRC.CRC/REPORT C:\\TOOLS\\VIRUSCAN.RPT/NOPAUSE\n");
+  EXPECT_EQ(RowChars(25, 1, 10), " F1 - Help") << "the main menu's hint is back";
+
+  CurrentSetup.ScanTarget = kTargetMemory;
+  UseHeadlessScreen();
+  const std::string before = ScreenText();
+  RemoveAvCodes();  // memory only: nothing at all, not even a key wait
+  EXPECT_EQ(ScreenText(), before);
 }
 
 TEST_F(Runs, AScannerThatCannotStartNeverReportsAVirus) {
