@@ -202,7 +202,8 @@ void ResetDriveMap() { gDrives = defaultDrives(); }
 const DriveMapping& MappingOf(char letter) {
   static const DriveMapping kNone{};
   const int index = indexOf(letter);
-  return index < 0 ? kNone : gDrives[index];
+  if (index < 0) return kNone;
+  return gDrives[index];
 }
 
 char FirstMappedDrive() {
