@@ -83,11 +83,6 @@ std::string findProgramDir() {
   return driveAndDirectory(RunningProgramPath());
 }
 
-std::string withFinalBackslash(std::string dir) {
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return dir;
-}
-
 void findOutsidePrograms() {
   ScanProgram = FindOnPath("SCAN.EXE");
   NetScanProgram = FindOnPath("NETSCAN.EXE");
@@ -153,7 +148,7 @@ void LoadConfiguration() {
   SetDefaultColours(ColourScreen);
   readColourFile();
   CopyColoursToEngines();
-  ProgramDir = withFinalBackslash(findProgramDir().substr(0, kMaxDirLength));
+  ProgramDir = WithFinalBackslash(findProgramDir().substr(0, kMaxDirLength));
   if (WorkDir.empty()) WorkDir = ProgramDir;
   findOutsidePrograms();
   ScanReportExists = FileExists(WorkDir + "VIRUSCAN.RPT");
@@ -173,7 +168,7 @@ std::string FindOnPath(std::string_view name) {
   for (const std::string& hostDir : hostSearchPath()) {
     const std::string dir = HostToDos(hostDir);
     if (dir.empty()) continue;
-    const std::string found = foundAt(withFinalBackslash(dir) + std::string(name));
+    const std::string found = foundAt(WithFinalBackslash(dir) + std::string(name));
     if (!found.empty()) return found;
   }
   return {};

@@ -11,22 +11,12 @@
 
 namespace {
 
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 bool writeToFile(std::string_view dosPath, std::string_view bytes, int flags) {
   std::string host;
   if (!DosToHost(dosPath, host)) return false;
   const int fd = ::open(host.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  const bool written = writeAll(fd, bytes);
+  const bool written = WriteAll(fd, bytes);
   return ::close(fd) == 0 && written;
 }
 
@@ -83,7 +73,7 @@ bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes) {
   std::string temporary = host + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
-  const bool written = fchmod(fd, modeForReplacement(host)) == 0 && writeAll(fd, bytes) && fsync(fd) == 0;
+  const bool written = fchmod(fd, modeForReplacement(host)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   if (::close(fd) == 0 && written && rename(temporary.c_str(), host.c_str()) == 0) return true;
   unlink(temporary.c_str());
   return false;
@@ -103,6 +93,16 @@ bool TruncateFile(std::string_view dosPath, size_t size) {
 bool DeleteFile(std::string_view dosPath) {
   std::string host;
   return DosToHost(dosPath, host) && ::unlink(host.c_str()) == 0;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 bool RegularFileExists(std::string_view dosPath) {

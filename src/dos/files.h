@@ -20,5 +20,7 @@ bool AppendToFile(std::string_view dosPath, std::string_view bytes);
 bool AppendOrCreateFile(std::string_view dosPath, std::string_view bytes);
 bool TruncateFile(std::string_view dosPath, size_t size);
 bool DeleteFile(std::string_view dosPath);
+// Writes every byte to an open file, again after a signal; false on a failure.
+bool WriteAll(int fd, std::string_view bytes);
 // A regular file (not a directory) of that path exists.
 bool RegularFileExists(std::string_view dosPath);

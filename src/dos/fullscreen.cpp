@@ -11,6 +11,7 @@
 
 #include "dos/child.h"
 #include "dos/environment.h"
+#include "dos/files.h"
 #include "dos/paths.h"
 #include "dos/pty.h"
 
@@ -24,17 +25,6 @@ constexpr std::string_view kStartupEntry = "ENV=";
 constexpr std::string_view kPosixShells[] = {"sh", "dash", "ash", "ksh", "mksh", "posh", "yash"};
 
 enum class ShellKind { Bash, Posix, Other };
-
-void writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR || errno == EAGAIN) continue;
-      return;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-}
 
 // Between fork and exec only async-signal-safe calls. The shell's own
 // handlers are gone after exec, but what it ignores would stay ignored.
@@ -131,7 +121,7 @@ std::string writeStartupFile(const std::string& script) {
   std::string name = (tmp.empty() ? std::string("/tmp") : tmp) + "/zorvalink-shell.XXXXXX";
   const int fd = mkstemp(name.data());
   if (fd < 0) return {};
-  writeAll(fd, script);
+  WriteAll(fd, script);
   close(fd);
   return name;
 }
@@ -224,4 +214,4 @@ std::string PosixPrompt(std::string_view promptText) {
   return prompt;
 }
 
-void ClearTerminal() { writeAll(STDOUT_FILENO, kClearSequence); }
+void ClearTerminal() { WriteAll(STDOUT_FILENO, kClearSequence); }

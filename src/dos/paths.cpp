@@ -195,3 +195,8 @@ std::string DirectoryOf(std::string_view path) {
   if (last == 0) return "\\";
   return std::string(path.substr(0, last));
 }
+
+std::string WithFinalBackslash(std::string dir) {
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir;
+}

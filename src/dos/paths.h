@@ -26,5 +26,8 @@ std::string DriveOf(std::string_view path);
 // The directory of a DOS path, without drive and final "\"; the root is "\".
 std::string DirectoryOf(std::string_view path);
 
+// A directory with its final "\" ("" becomes "\").
+std::string WithFinalBackslash(std::string dir);
+
 // The host's absolute form of a host path, with "." and ".." worked out.
 std::string AbsoluteHostPath(std::string_view hostPath);

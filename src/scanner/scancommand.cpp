@@ -27,11 +27,6 @@ std::string checkCodesSwitch(const SetupRecord& setup) {
 std::string parameterFile() { return WorkDir + "VIRUSCAN.PAR"; }
 std::string reportFile() { return WorkDir + "VIRUSCAN.RPT"; }
 
-std::string withFinalBackslash(std::string dir) {
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return dir;
-}
-
 // The report may end in Ctrl-Z; text added after it would stay unseen.
 void cutAtCtrlZ(const std::string& path) {
   std::string bytes;
@@ -79,7 +74,7 @@ std::string ScanTargetText(const SetupRecord& setup) {
 
 std::vector<std::string> ScanTargetLines(const SetupRecord& setup) {
   switch (setup.ScanTarget) {
-    case kTargetCurrentDir: return {withFinalBackslash(DosCurrentDirectory())};
+    case kTargetCurrentDir: return {WithFinalBackslash(DosCurrentDirectory())};
     case kTargetPath: return {std::string(FieldText(setup.ScanPath))};
     case kTargetDrives: {
       std::vector<std::string> lines;

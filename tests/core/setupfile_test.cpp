@@ -10,6 +10,7 @@
 
 #include "core/startup.h"
 #include "screen/headless.h"
+#include "support/file_text.h"
 #include "support/dos_tree.h"
 
 namespace {
@@ -23,13 +24,6 @@ void writeOnAFullDisk(const char* path) {
   small.rlim_cur = small.rlim_max = 100;
   setrlimit(RLIMIT_FSIZE, &small);
   WriteSetupFile(path);
-}
-
-std::string fileText(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 TEST_F(SetupFile, WritesExactlyTheRecordAndReadsItBack) {
@@ -62,7 +56,7 @@ TEST_F(SetupFile, AWriteThatFailsHalfWayKeepsTheOldFile) {
   PushKey(13);
   SetDefaultSetup();
   EXPECT_EXIT(writeOnAFullDisk("C:\\WORK\\ZORVALIN.DTP"), ::testing::ExitedWithCode(kExitFatal), "");
-  EXPECT_EQ(fileText(host("c/Work/ZORVALIN.DTP")), old);
+  EXPECT_EQ(FileText(host("c/Work/ZORVALIN.DTP")), old);
   for (const auto& entry : std::filesystem::directory_iterator(host("c/Work")))
     EXPECT_EQ(entry.path().filename(), "ZORVALIN.DTP") << "no temporary file is left behind";
 }

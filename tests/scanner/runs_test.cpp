@@ -17,6 +17,7 @@
 #include "scanner/memcheck.h"
 #include "screen/headless.h"
 #include "screen/video.h"
+#include "support/file_text.h"
 #include "support/scanner_setup.h"
 
 namespace {
@@ -46,12 +47,7 @@ class Runs : public ScannerSetup {
     program(name, "echo \"$@\" >> scanargs.txt; cp report.txt VIRUSCAN.RPT; printf 'scanning\\r\\n'; exit " +
                       std::to_string(code));
   }
-  std::string file(const std::string& relative) const {
-    std::ifstream in(host(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string file(const std::string& relative) const { return FileText(host(relative)); }
   bool screenHas(std::string_view text) const { return ScreenText().find(text) != std::string::npos; }
 };
 

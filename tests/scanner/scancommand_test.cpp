@@ -8,6 +8,7 @@
 
 #include "core/startup.h"
 #include "screen/headless.h"
+#include "support/file_text.h"
 #include "support/scanner_setup.h"
 
 namespace {
@@ -97,16 +98,9 @@ TEST_F(ScanCommand, SwitchesFollowTheTable) {
   }
 }
 
-std::string fileText(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(ScanCommand, WorkedExampleInBothModes) {
   EXPECT_EQ(BuildScanCommand(), "@C:\\TOOLS\\VIRUSCAN.PAR");
-  EXPECT_EQ(fileText(host("c/Tools/VIRUSCAN.PAR")), "/CHKHI/SUB/NOPAUSE/REPORT C:\\TOOLS\\VIRUSCAN.RPT/NOPAUSE\r\nC:\r\n");
+  EXPECT_EQ(FileText(host("c/Tools/VIRUSCAN.PAR")), "/CHKHI/SUB/NOPAUSE/REPORT C:\\TOOLS\\VIRUSCAN.RPT/NOPAUSE\r\nC:\r\n");
   NoWriteMode = true;
   EXPECT_EQ(BuildScanCommand(), "C: /CHKHI/SUB/NOPAUSE");
 }
@@ -149,7 +143,7 @@ TEST_F(ScanCommand, Targets) {
     EXPECT_EQ(tail.find("/REPORT"), std::string::npos) << c.name;
     NoWriteMode = false;
     BuildScanCommand();
-    EXPECT_EQ(fileText(host("c/Tools/VIRUSCAN.PAR")),
+    EXPECT_EQ(FileText(host("c/Tools/VIRUSCAN.PAR")),
               "/CHKHI/SUB/NOPAUSE/REPORT C:\\TOOLS\\VIRUSCAN.RPT/NOPAUSE\r\n" + std::string(c.parameterLines))
         << c.name;
   }
@@ -175,7 +169,7 @@ TEST_F(ScanCommand, ParameterFileLineOneIsNotCut) {
   WorkDir = "C:\\" + std::string(68, 'W') + "\\";
   std::filesystem::create_directories(root_ / "c" / std::string(68, 'W'));
   BuildScanCommand();
-  const std::string text = fileText(host("c/" + std::string(68, 'W') + "/VIRUSCAN.PAR"));
+  const std::string text = FileText(host("c/" + std::string(68, 'W') + "/VIRUSCAN.PAR"));
   const std::string first = text.substr(0, text.find("\r\n"));
   EXPECT_GT(first.size(), 255u);
   EXPECT_EQ(first.substr(first.size() - 20), "VIRUSCAN.RPT/NOPAUSE");
@@ -199,7 +193,7 @@ TEST_F(AppendParameters, AfterAReportEndingInCtrlZ) {
   makeFile("c/Tools/VIRUSCAN.RPT", "Scanning C:\r\nNo viruses found.\r\n\x1A\x1A");
   BuildScanCommand();
   AppendScanParameters();
-  EXPECT_EQ(fileText(host("c/Tools/VIRUSCAN.RPT")),
+  EXPECT_EQ(FileText(host("c/Tools/VIRUSCAN.RPT")),
             "Scanning C:\r\nNo viruses found.\r\n\r\nScan was run with the following parameters:\r\n\r\n"
             "/CHKHI/SUB/NOPAUSE/REPORT C:\\TOOLS\\VIRUSCAN.RPT/NOPAUSE\r\nC:\r\n");
 }
@@ -209,14 +203,14 @@ TEST_F(AppendParameters, CtrlZFarFromTheEndStays) {
   makeFile("c/Tools/VIRUSCAN.RPT", report);
   BuildScanCommand();
   AppendScanParameters();
-  EXPECT_EQ(fileText(host("c/Tools/VIRUSCAN.RPT")).substr(0, report.size()), report);
+  EXPECT_EQ(FileText(host("c/Tools/VIRUSCAN.RPT")).substr(0, report.size()), report);
 }
 
 TEST_F(AppendParameters, LongParameterLinesAreCut) {
   makeFile("c/Tools/VIRUSCAN.RPT", "");
   makeFile("c/Tools/VIRUSCAN.PAR", std::string(300, 'p') + "\r\nC:\r\n");
   AppendScanParameters();
-  EXPECT_NE(fileText(host("c/Tools/VIRUSCAN.RPT")).find("\r\n" + std::string(255, 'p') + "\r\nC:\r\n"),
+  EXPECT_NE(FileText(host("c/Tools/VIRUSCAN.RPT")).find("\r\n" + std::string(255, 'p') + "\r\nC:\r\n"),
             std::string::npos);
 }
 
