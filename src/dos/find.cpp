@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "core/setup.h"
-#include "core/text.h"
+#include "dos/dostime.h"
 #include "dos/paths.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -106,3 +106,5 @@ bool FileDosTime(std::string_view dosPath, uint32_t& packed) {
   packed = dosTimeOf(info.st_mtime);
   return true;
 }
+
+bool FileExists(std::string_view path) { return !FindFiles(path, kAnyAttributes).empty(); }

@@ -32,3 +32,6 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // The modification time of a file or directory as DOS packed local time;
 // false when there is none.
 bool FileDosTime(std::string_view dosPath, uint32_t& packed);
+
+// A directory search for the path (any attributes) finds an entry.
+bool FileExists(std::string_view path);

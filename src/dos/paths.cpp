@@ -9,9 +9,9 @@
 #include <cctype>
 #include <vector>
 
-#include "core/text.h"
 #include "dos/drives.h"
 #include "screen/cp437.h"
+#include "screen/text.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "core/colours.h"
-#include "core/config.h"
-#include "core/labels.h"
-#include "core/setup.h"
-#include "core/state.h"
-#include "menu/hooks.h"
+#include "dos/find.h"
+#include "dos/pathsearch.h"
+#include "screen/colours.h"
 #include "screen/status.h"
 #include "screen/video.h"
+#include "setup/labels.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 
 MenuTopic DesktopTopic;
 MenuTopic ScanTopic;
@@ -222,7 +222,7 @@ void ShowCleanReportPick(bool active) {
   MenuChangePick(MiscTopic, 3, "Last ~Clean results ", active, 0, 43, nullptr);
 }
 
-void BuildMenuTree() {
+void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook) {
   buildDesktop();
   buildScan();
   buildScanOptions();
@@ -234,11 +234,11 @@ void BuildMenuTree() {
   buildAvRd();
   buildScanTarget();
   buildCleanTarget();
-  MenuSetDespatcher(MainDespatcher);
+  MenuSetDespatcher(despatcher);
   MenuSettings.TopY = kMenuTopRow;
   MenuSettings.LeftMark = ' ';
   MenuSettings.RightMark = ' ';
-  MenuSettings.KeyHook = MainKeyHook;
+  MenuSettings.KeyHook = keyHook;
   MenuSettings.EscEndsRun = true;
 }
 

@@ -19,7 +19,8 @@ extern MenuTopic CleanTargetTopic;
 extern int CurrentMenu;
 constexpr int kMenuBarEntries = 4;
 
-void BuildMenuTree();
+// The menus, with the program's despatcher and key hook installed.
+void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook);
 // Runs the drop-down menus until the user leaves.
 void RunMenuBar();
 

@@ -3,17 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "core/colours.h"
-#include "core/config.h"
-#include "core/setup.h"
-#include "core/startup.h"
-#include "core/state.h"
 #include "dos/files.h"
+#include "dos/find.h"
+#include "dos/pathsearch.h"
 #include "dos/textfile.h"
 #include "menu/tree.h"
 #include "scanner/virusreport.h"
 #include "scanner/window.h"
+#include "screen/colours.h"
 #include "screen/video.h"
+#include "setup/ending.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 
 namespace {
 

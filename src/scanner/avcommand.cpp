@@ -1,9 +1,10 @@
 #include "scanner/avcommand.h"
 
-#include "core/config.h"
-#include "core/setup.h"
-#include "core/state.h"
+#include "dos/find.h"
+#include "dos/pathsearch.h"
 #include "scanner/tailparts.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/state.h"
 #include "scanner/avcommand.h"
 #include "scanner/runbox.h"
 #include "screen/video.h"
+#include "setup/state.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "scanner/cleancommand.h"
 
-#include "core/setup.h"
-#include "core/state.h"
 #include "scanner/tailparts.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 
 std::string BuildCleanCommand() {
   const SetupRecord& setup = CurrentSetup;

@@ -1,13 +1,14 @@
 #include "scanner/dosshell.h"
 
-#include "core/config.h"
-#include "core/state.h"
+#include "dos/find.h"
 #include "dos/fullscreen.h"
+#include "dos/pathsearch.h"
 #include "menu/tree.h"
 #include "screen/backend.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "setup/state.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "scanner/memcheck.h"
 
-#include "core/colours.h"
-#include "core/state.h"
 #include "scanner/contact.h"
 #include "scanner/runbox.h"
 #include "scanner/window.h"
+#include "screen/colours.h"
 #include "screen/keyboard.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "setup/state.h"
 
 namespace {
 

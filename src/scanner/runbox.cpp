@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "core/colours.h"
-#include "core/startup.h"
-#include "core/state.h"
 #include "dialogs/help.h"
 #include "scanner/contact.h"
 #include "scanner/window.h"
+#include "screen/colours.h"
 #include "screen/keyboard.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "setup/ending.h"
+#include "setup/state.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
 #include "scanner/runs.h"
 
-#include "core/config.h"
-#include "core/setup.h"
-#include "core/state.h"
+#include "dos/find.h"
+#include "dos/pathsearch.h"
 #include "menu/tree.h"
 #include "scanner/autoclean.h"
 #include "scanner/cleancommand.h"
 #include "scanner/runbox.h"
 #include "scanner/scancommand.h"
 #include "scanner/window.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 
 namespace {
 

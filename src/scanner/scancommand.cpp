@@ -1,11 +1,11 @@
 #include "scanner/scancommand.h"
 
-#include "core/startup.h"
-#include "core/state.h"
 #include "dos/files.h"
 #include "dos/paths.h"
 #include "dos/textfile.h"
 #include "scanner/tailparts.h"
+#include "setup/ending.h"
+#include "setup/state.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/setup.h"
+#include "setup/setup.h"
 
 // The switches in their fixed order, ending in "/NOPAUSE".
 std::string ScanSwitchText(const SetupRecord& setup);

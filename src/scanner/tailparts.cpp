@@ -1,6 +1,6 @@
 #include "scanner/tailparts.h"
 
-#include "core/state.h"
+#include "setup/state.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/setup.h"
+#include "setup/setup.h"
 
 constexpr size_t kMaxTailLength = 255;
 

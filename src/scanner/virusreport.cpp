@@ -1,7 +1,7 @@
 #include "scanner/virusreport.h"
 
-#include "core/state.h"
 #include "scanner/tailparts.h"
+#include "setup/state.h"
 
 std::string VirusTag(std::string_view line) {
   const size_t open = line.find('['), close = line.find(']');

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/setup.h"
+#include "setup/setup.h"
 
 struct ReportedVirus {
   std::string File;  // from the line before the virus line

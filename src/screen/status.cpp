@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/colours.h"
+#include "screen/colours.h"
 #include "screen/video.h"
 
 const char* const kMainMenuHint = " ~F1~ - Help  ~\x18~,~\x19~,~\x1A~,~\x1B~ - Move  ~Enter~ - Select";

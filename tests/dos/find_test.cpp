@@ -65,4 +65,11 @@ TEST(WildcardMatch, DosPatterns) {
   for (const MatchCase& c : kMatches) EXPECT_EQ(WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
 }
 
+TEST_F(Find, FileExistsFindsDirectoriesToo) {
+  EXPECT_TRUE(FileExists("C:\\TOOLS"));
+  EXPECT_TRUE(FileExists("c:\\tools"));
+  EXPECT_FALSE(FileExists("C:\\NOTHERE"));
+  EXPECT_FALSE(FileExists("Q:\\TOOLS"));
+}
+
 }  // namespace

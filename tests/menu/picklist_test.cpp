@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/config.h"
+#include "app/config.h"
 #include "dialogs/help.h"
 #include "menu/engine.h"
 
@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/colours.h"
-#include "core/setup.h"
-#include "core/state.h"
-#include "menu/drives.h"
-#include "menu/hooks.h"
+#include "dialogs/drives.h"
+#include "dialogs/helphooks.h"
+#include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keys.h"
 #include "screen/video.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 
 namespace {
 

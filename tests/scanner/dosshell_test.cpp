@@ -17,16 +17,17 @@
 #include <string>
 #include <vector>
 
-#include "core/colours.h"
-#include "core/setup.h"
-#include "core/state.h"
+#include "app/despatch.h"
 #include "dos/fullscreen.h"
 #include "menu/engine.h"
 #include "menu/picklist.h"
 #include "menu/tree.h"
+#include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/status.h"
 #include "screen/video.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 #include "support/dos_tree.h"
 
 namespace {
@@ -110,7 +111,7 @@ class DosShell : public DosTree {
     UseHeadlessScreen(25);
     MenuInit();
     PickListInit();
-    BuildMenuTree();
+    BuildMenuTree(MainDespatcher, MainKeyHook);
     FillArea(Rect{1, 2, kScreenCols, ScreenRows - 1}, 0, 7, 177);
     WriteAt(10, 5, 14, 1, "the desktop as it was");
     ShowStatus(kSubMenuHint);

@@ -6,15 +6,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/cmdline.h"
-#include "core/colours.h"
-#include "core/startup.h"
+#include "app/cmdline.h"
+#include "app/despatch.h"
+#include "app/startup.h"
 #include "menu/engine.h"
 #include "menu/picklist.h"
 #include "menu/tree.h"
 #include "scanner/autoclean.h"
 #include "scanner/avfunctions.h"
 #include "scanner/memcheck.h"
+#include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/video.h"
 #include "support/file_text.h"
@@ -30,7 +31,7 @@ class Runs : public ScannerSetup {
     SetDefaultColours(true);
     MenuInit();
     PickListInit();
-    BuildMenuTree();
+    BuildMenuTree(MainDespatcher, MainKeyHook);
     ScanProgram = "C:\\TOOLS\\SCAN.EXE";
     NetScanProgram = "C:\\TOOLS\\NETSCAN.EXE";
     CleanProgram = "C:\\TOOLS\\CLEAN.EXE";

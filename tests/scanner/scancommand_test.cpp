@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "core/startup.h"
+#include "app/startup.h"
 #include "screen/headless.h"
 #include "support/file_text.h"
 #include "support/scanner_setup.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/colours.h"
+#include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "screen/status.h"

@@ -3,9 +3,9 @@
 // a headless screen for the fatal error box.
 #pragma once
 
-#include "core/setup.h"
-#include "core/state.h"
 #include "screen/headless.h"
+#include "setup/setup.h"
+#include "setup/state.h"
 #include "support/dos_tree.h"
 
 class ScannerSetup : public DosTree {

@@ -1,0 +1,150 @@
+#include "app/config.h"
+
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "dialogs/help.h"
+#include "dos/drives.h"
+#include "dos/environment.h"
+#include "dos/files.h"
+#include "dos/find.h"
+#include "dos/paths.h"
+#include "dos/pathsearch.h"
+#include "menu/engine.h"
+#include "menu/picklist.h"
+#include "screen/colours.h"
+#include "setup/setup.h"
+#include "setup/setupfile.h"
+#include "setup/state.h"
+
+namespace {
+
+constexpr size_t kColourFileSize = kColourEntries;
+constexpr int kShadowedSingleFrame = 6;
+constexpr uint8_t kTickMark = 251;
+
+// A file shorter than the table is not a colour file: the defaults stay.
+void readColourFile() {
+  std::string bytes;
+  if (!ReadFileStart(WorkDir + "ZORVALIN.CFG", kColourFileSize, bytes) || bytes.size() < kColourFileSize) return;
+  for (int i = 0; i < kColourEntries; ++i) ColourTable[i] = static_cast<uint8_t>(bytes[i]);
+}
+
+}  // namespace
+
+void CopyColoursToEngines() {
+  MenuSettings.BoxStyle = kShadowedSingleFrame;
+  MenuSettings.BorderFg = Colour(WindowBorderFore);
+  MenuSettings.BorderBg = Colour(WindowBack);
+  MenuSettings.HotFg = Colour(MenuHotFore);
+  MenuSettings.MenuBg = Colour(MenuBack);
+  MenuSettings.NormalFg = Colour(MenuFore);
+  MenuSettings.InactiveFg = Colour(MenuDisabledFore);
+  MenuSettings.HighlightFg = Colour(SelectFore);
+  MenuSettings.HighlightBg = Colour(SelectBack);
+
+  PickListSettings.BoxStyle = kShadowedSingleFrame;
+  PickListSettings.BorderFg = Colour(WindowBorderFore);
+  PickListSettings.BorderBg = Colour(WindowBack);
+  PickListSettings.HotFg = Colour(MenuHotFore);
+  PickListSettings.ListBg = Colour(MenuBack);
+  PickListSettings.NormalFg = Colour(MenuFore);
+  PickListSettings.HighlightFg = Colour(SelectFore);
+  PickListSettings.HighlightBg = Colour(SelectBack);
+  PickListSettings.LeftMark = ' ';
+  PickListSettings.RightMark = ' ';
+  PickListSettings.SelectMark = kTickMark;
+  PickListSettings.ToggleAllowed = false;
+  PickListSettings.ListEscAllowed = true;
+
+  HelpColours = HelpColoursRecord{static_cast<uint8_t>(Colour(HelpTextFore)), static_cast<uint8_t>(Colour(HelpTextBack)),
+                                  static_cast<uint8_t>(Colour(HelpLinkFore)), static_cast<uint8_t>(Colour(HelpLinkBack)),
+                                  static_cast<uint8_t>(Colour(HelpSelectFore)),
+                                  static_cast<uint8_t>(Colour(HelpSelectBack))};
+}
+
+namespace {
+
+std::string driveAndDirectory(std::string_view path) {
+  if (path.empty()) return {};
+  return DriveOf(path) + ":" + DirectoryOf(path);
+}
+
+// The first rule that applies. The DOS-version rule has no meaning on a
+// host without DOS versions and falls through to the program's own path.
+std::string findProgramDir() {
+  if (ProgramInCurrentDirectory()) return driveAndDirectory(RunningProgramPath());
+  for (const char* variable : {"ZORVALIN", "ZQK"}) {
+    const std::string value = EnvironmentValue(variable);
+    if (value.empty()) continue;
+    const std::string dos = DosDirectoryFrom(value);
+    if (!dos.empty()) return dos;
+  }
+  return driveAndDirectory(RunningProgramPath());
+}
+
+void findOutsidePrograms() {
+  ScanProgram = FindOnPath("SCAN.EXE");
+  NetScanProgram = FindOnPath("NETSCAN.EXE");
+  CleanProgram = FindOnPath("CLEAN.EXE");
+  VsumProgram = FindOnPath("VSUM.EXE");
+  VirusListFound = !FindOnPath("VIRLIST.TXT").empty();
+}
+
+void loadBatchSetup() {
+  const std::string path = WorkDir + BatchSetupName;
+  if (!FileExists(path)) BatchSetupFailure();
+  switch (ReadSetupFile(path, CurrentSetup)) {
+    case SetupFileRead::CannotOpen: FatalError("Unable to access the batch setup file");
+    case SetupFileRead::TooShort: BatchSetupFailure();
+    case SetupFileRead::Read: break;
+  }
+}
+
+void loadCurrentSetup() {
+  if (BatchMode) {
+    loadBatchSetup();
+    return;
+  }
+  const std::string path = WorkDir + "ZORVALIN.DTP";
+  if (!FileExists(path) || ReadSetupFile(path, CurrentSetup) != SetupFileRead::Read) SetDefaultSetup();
+}
+
+const char* driveTypeSuffix(int type) {
+  switch (type) {
+    case 1: return ": (FD)";
+    case 2: return ": (HD)";
+    case 3:
+    case 4: return ": (ND)";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void LoadConfiguration() {
+  SetDefaultColours(ColourScreen);
+  readColourFile();
+  CopyColoursToEngines();
+  ProgramDir = WithFinalBackslash(findProgramDir().substr(0, kMaxDirLength));
+  if (WorkDir.empty()) WorkDir = ProgramDir;
+  findOutsidePrograms();
+  ScanReportExists = FileExists(WorkDir + "VIRUSCAN.RPT");
+  CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");
+  VirusIndexExists = FileExists(WorkDir + "ZORVALIN.VIR");
+  DefaultSetupName = "SETUP";
+  DriveCount = BuildDriveList();
+  loadCurrentSetup();
+  if (!FileExists(ProgramDir + "ZORVALIN.DAT")) CurrentSetup.UseExternalScanFile = 0;
+}
+
+
+int BuildDriveList() {
+  int count = 0;
+  DriveList = {};
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    if (const char* suffix = driveTypeSuffix(DriveType(letter))) DriveList[count++] = std::string(1, letter) + suffix;
+  }
+  return count;
+}

@@ -1,0 +1,128 @@
+#include "app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/cmdline.h"
+#include "app/config.h"
+#include "app/despatch.h"
+#include "dialogs/help.h"
+#include "dialogs/virusindex.h"
+#include "dos/drives.h"
+#include "dos/find.h"
+#include "dos/pathsearch.h"
+#include "menu/engine.h"
+#include "menu/picklist.h"
+#include "menu/tree.h"
+#include "scanner/memcheck.h"
+#include "screen/backend.h"
+#include "screen/colours.h"
+#include "screen/keyboard.h"
+#include "screen/services.h"
+#include "screen/terminal.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "setup/console.h"
+#include "setup/setup.h"
+#include "setup/setupfile.h"
+#include "setup/state.h"
+
+const char* const kTitle = "Zorvalink 1.40 English version";
+
+namespace {
+
+constexpr char kBullet = '\xFE';  // the small square of the PC character set
+constexpr uint8_t kDesktopShade = 177;
+constexpr int kTitleBoxWidth = 49;
+
+void printTitleLines() {
+  ConsoleLine(kTitle);
+  ConsoleLine("A shell for the SCAN, NETSCAN, CLEAN and VSUM virus-protection programs.");
+  ConsoleLine("Press F1 for help at any time; Alt-X leaves.");
+  ConsoleLine("");
+}
+
+void blankLine(int row) {
+  WriteAt(1, row, Colour(MenuFore), Colour(MenuBack), std::string(kScreenCols, ' '));
+}
+
+}  // namespace
+
+// The services and the engines' defaults, before the main sequence. A drive
+// map that cannot be understood, or no usable terminal, ends the start
+// before anything is drawn or written.
+int Main(int argc, char** argv) {
+  std::string problem;
+  if (!LoadDriveMapFromEnvironment(problem) || !UseTerminalScreen(problem)) {
+    std::fprintf(stderr, "%s\n", problem.c_str());
+    return kExitCannotStart;
+  }
+  InitScreenServices();
+  PickListInit();
+  HelpInit();
+  MenuInit();
+  ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return RunMainSequence();
+}
+
+int RunMainSequence() {
+  WorkDir.clear();
+  BatchMode = false;
+  ColourScreen = ColourAdapter();
+  printTitleLines();
+  // Ctrl-Break cannot stop the shell: the terminal sends its keys as bytes.
+  SkipMemoryCheck = false;
+  NoWriteMode = false;
+  RebootAfterBatch = false;
+  if (!ProgramArguments.empty()) ReadCommandLine();
+  DrawDesktop();
+  if (!FileExists(WorkDir + "ZORVALIN.VIR")) BuildVirusIndex();
+  else CheckVirusListStamp();
+  BuildMenuTree(MainDespatcher, MainKeyHook);
+  if (!SkipMemoryCheck && !CheckMemory()) {
+    ShutDown();
+    return kExitNormal;
+  }
+  if (BatchMode) RunBatch();
+  else RunMenuBar();
+  ShutDown();
+  return kExitNormal;
+}
+
+void DrawDesktop() {
+  WindowRowOffset = ScreenRows <= kNormalRows ? 0 : ScreenRows / 4;
+  LoadConfiguration();
+  SaveScreen(kDosScreenSlot);
+  blankLine(1);
+  FillArea(Rect{1, 2, kScreenCols, ScreenRows - 1}, Colour(DesktopFore), Colour(DesktopBack), kDesktopShade);
+  blankLine(ScreenRows);
+  DrawBox(Rect{15, WindowRowOffset + 9, 65, WindowRowOffset + 17}, Colour(DesktopFore), Colour(DesktopBack), 1);
+  WriteChars(16, WindowRowOffset + 10, CentreText(kTitle, kTitleBoxWidth, ' '));
+  GotoXY(1, ScreenRows + 1);
+  CursorOff();
+  ExitRequested = false;
+}
+
+// Any difference, older or newer, means the list changed.
+void CheckVirusListStamp() {
+  const std::string list = FindOnPath("VIRLIST.TXT");
+  uint32_t stamp = 0;
+  if (list.empty() || !FileDosTime(list, stamp)) return;
+  if (stamp != VirusListStampOf(CurrentSetup)) BuildVirusIndex();
+}
+
+void ShutDown() {
+  blankLine(1);
+  blankLine(ScreenRows);
+  if (!NoWriteMode) WriteSetupFile(WorkDir + "ZORVALIN.DTP");
+  PrintOutcome();
+}
+
+void BatchSetupFailure() {
+  ConsoleLine(std::string(1, kBullet) + " Unable to access Setup file " + WorkDir + BatchSetupName);
+  ConsoleLine(std::string(1, kBullet) + " Exiting!");
+  AlarmBeep();
+  std::exit(kExitBatchSetupFailure);
+}
+

@@ -1,5 +1,0 @@
-#include "core/setupdialogs.h"
-
-// Placeholders until the setup dialogs exist: nothing is saved or loaded.
-void SaveSetupDialog() {}
-void LoadSetupDialog() {}

@@ -1,0 +1,60 @@
+#include "setup/ending.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "screen/backend.h"
+#include "screen/colours.h"
+#include "screen/keyboard.h"
+#include "screen/services.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "setup/console.h"
+#include "setup/state.h"
+
+namespace {
+
+constexpr char kBullet = '\xFE';  // the small square of the PC character set
+constexpr int kFatalTextWidth = 60;
+
+void printBatchOutcome() {
+  if (!VirusFound) {
+    ConsoleLine(std::string(1, kBullet) + " Zorvalink did not find any virus infections.");
+    return;
+  }
+  ConsoleLine(std::string(1, kBullet) + " Zorvalink detected one or more virus infections,");
+  if (VirusesRemoved) {
+    ConsoleLine("  and was probably able to remove them.");
+  } else {
+    ConsoleLine("  but was unable to remove them.");
+    AlarmBeep();
+  }
+}
+
+}  // namespace
+
+void PrintOutcome() {
+  CursorOn();
+  RestoreStartMode();
+  RestoreScreen(kDosScreenSlot);
+  BackendPresent();
+  BackendRelease();
+  if (BatchMode) printBatchOutcome();
+}
+
+void FatalError(std::string_view message) {
+  const int top = WindowRowOffset;
+  OpenGrowingWindow(Rect{9, top + 7, 71, top + 15}, Colour(MessageFore), Colour(MessageBack), 6);
+  const auto line = [](int row, std::string_view text) {
+    WriteAt(11, row, Colour(MessageFore), Colour(MessageBack), CentreText(text, kFatalTextWidth, ' '));
+  };
+  line(top + 9, "A fatal error has occurred!");
+  line(top + 11, message.substr(0, 255));
+  line(top + 13, "Press any key to exit Zorvalink and return to DOS");
+  GetKey();
+  PrintOutcome();
+  std::exit(kExitFatal);
+}
+
+// The terminal has one sound: the four rising tones become one bell.
+void AlarmBeep() { BackendBell(); }

@@ -1,0 +1,185 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/cmdline.h"
+#include "screen/colours.h"
+#include "screen/headless.h"
+#include "screen/keys.h"
+#include "screen/services.h"
+#include "screen/video.h"
+#include "setup/setup.h"
+#include "setup/state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test runs in a directory of its own, on a fresh headless screen.
+class StartUp : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Short, so the DOS paths of programs here stay within their 79 characters.
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() / ("zl" + std::to_string(getpid()) + "-" + std::to_string(++serial));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    old_ = fs::current_path();
+    fs::current_path(dir_);
+    // The shell's own files go to the program directory that ZORVALIN names.
+    setenv("ZORVALIN", dir_.c_str(), 1);
+    ResetShellState();
+    ProgramArguments.clear();
+    SetDefaultSetup();
+    SetDefaultColours(true);
+    UseHeadlessScreen();
+  }
+  void TearDown() override {
+    unsetenv("ZORVALIN");
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+  }
+
+  fs::path dir_, old_;
+};
+
+TEST_F(StartUp, DesktopOnTwentyFiveRows) {
+  DrawDesktop();
+  EXPECT_EQ(WindowRowOffset, 0);
+  EXPECT_EQ(CellAt(15, 9).Char, 0xDA);
+  EXPECT_EQ(CellAt(65, 17).Char, 0xD9);
+  EXPECT_EQ(RowChars(10, 16, 64), "         Zorvalink 1.40 English version          ");
+  EXPECT_EQ(CellAt(20, 10).Attr, MakeAttr(Colour(DesktopFore), Colour(DesktopBack)));
+  EXPECT_EQ(CellAt(1, 2).Char, 177);
+  EXPECT_EQ(CellAt(80, 24).Char, 177);
+  EXPECT_EQ(CellAt(40, 1).Attr, MakeAttr(Colour(MenuFore), Colour(MenuBack)));
+  EXPECT_EQ(CellAt(40, 25).Attr, MakeAttr(Colour(MenuFore), Colour(MenuBack)));
+  EXPECT_EQ(Cursor().Row, 26) << "parked below the screen";
+  EXPECT_EQ(Cursor().Shape, CursorShape::Hidden);
+}
+
+TEST_F(StartUp, DesktopOnFiftyRowsSitsInTheMiddle) {
+  SetManyLines();
+  DrawDesktop();
+  EXPECT_EQ(WindowRowOffset, 12);
+  EXPECT_EQ(CellAt(15, 21).Char, 0xDA);
+  EXPECT_EQ(CellAt(15, 29).Char, 0xC0);
+  EXPECT_EQ(CellAt(1, 49).Char, 177);
+  EXPECT_EQ(CellAt(1, 50).Char, ' ') << "the status line";
+}
+
+TEST_F(StartUp, AltXEndsNormallyAndSavesTheSetup) {
+  PushKey(kKeyAltX);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunMainSequence(), kExitNormal);
+  const std::string console = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console.rfind("Zorvalink 1.40 English version\n", 0), 0u) << console;
+  EXPECT_NE(console.find("\n\n"), std::string::npos) << "the title lines end with an empty line";
+  EXPECT_EQ(console.find("virus infections"), std::string::npos) << "no outcome lines outside batch mode";
+  EXPECT_EQ(fs::file_size("ZORVALIN.DTP"), kSetupRecordSize);
+  EXPECT_TRUE(DeviceReleased());
+}
+
+TEST_F(StartUp, AVirusInMemoryEndsTheShellWithZeroAfterSaving) {
+  std::ofstream("SCAN.EXE") << "#!/bin/sh\nexit 1\n";
+  fs::permissions("SCAN.EXE", fs::perms::owner_all);
+  PushKey(kKeyEnter);  // closes the memory warning
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunMainSequence(), kExitNormal);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(PendingKeys(), 0);
+  EXPECT_EQ(fs::file_size("ZORVALIN.DTP"), kSetupRecordSize);
+  EXPECT_TRUE(DeviceReleased());
+}
+
+TEST_F(StartUp, NoWriteModeSavesNothing) {
+  NoWriteMode = true;
+  ShutDown();
+  EXPECT_FALSE(fs::exists("ZORVALIN.DTP"));
+}
+
+TEST_F(StartUp, PrintOutcomeGivesTheDosScreenBack) {
+  WriteAt(1, 3, 7, 0, "C:\\>");
+  DrawDesktop();
+  ASSERT_EQ(CellAt(1, 3).Char, 177);
+  PrintOutcome();
+  EXPECT_EQ(RowChars(3, 1, 4), "C:\\>");
+  EXPECT_EQ(Cursor().Shape, CursorShape::Underline);
+}
+
+struct OutcomeCase {
+  const char* name;
+  bool found, removed;
+  const char* lines;
+  int bells;
+};
+
+const OutcomeCase kOutcomes[] = {
+    {"nothing found", false, false, "\xE2\x96\xA0 Zorvalink did not find any virus infections.\n", 0},
+    {"found and removed", true, true,
+     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  and was probably able to remove them.\n", 0},
+    {"found, not removed", true, false,
+     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  but was unable to remove them.\n", 1},
+};
+
+TEST_F(StartUp, BatchOutcomeLines) {
+  for (const OutcomeCase& c : kOutcomes) {
+    UseHeadlessScreen();
+    BatchMode = true;
+    VirusFound = c.found;
+    VirusesRemoved = c.removed;
+    ::testing::internal::CaptureStdout();
+    PrintOutcome();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.lines) << c.name;
+    EXPECT_EQ(BellCount(), c.bells) << c.name;
+  }
+}
+
+TEST_F(StartUp, FatalErrorBoxWaitsForAKey) {
+  DrawDesktop();
+  EXPECT_THROW(FatalError("Unable to access the setup file"), HeadlessKeysExhausted);
+  EXPECT_EQ(CellAt(9, 7).Char, 0xDA);
+  EXPECT_EQ(CellAt(71, 15).Char, 0xD9);
+  EXPECT_EQ(CellAt(72, 16).Attr, 8) << "drop shadow";
+  EXPECT_EQ(RowChars(9, 11, 70), CentreText("A fatal error has occurred!", 60, ' '));
+  EXPECT_EQ(RowChars(11, 11, 70), CentreText("Unable to access the setup file", 60, ' '));
+  EXPECT_EQ(RowChars(13, 11, 70), CentreText("Press any key to exit Zorvalink and return to DOS", 60, ' '));
+  EXPECT_EQ(CellAt(20, 11).Attr, MakeAttr(Colour(MessageFore), Colour(MessageBack)));
+}
+
+TEST_F(StartUp, FatalErrorEndsWith255AndSavesNothing) {
+  PushKey(kKeyEnter);
+  EXPECT_EXIT(FatalError("Out of memory"), ::testing::ExitedWithCode(kExitFatal), "");
+  EXPECT_FALSE(fs::exists("ZORVALIN.DTP"));
+}
+
+TEST_F(StartUp, SetupThatCannotBeSavedIsFatal) {
+  WorkDir = "NOSUCHDIR\\";
+  PushKey(kKeyEnter);
+  EXPECT_EXIT(
+      {
+        ShutDown();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(kExitFatal), "");
+}
+
+TEST_F(StartUp, BatchSetupFailureReportsAndEndsWithOne) {
+  WorkDir = "C:\\WORK\\";
+  BatchSetupName = "WEEKLY.DTP";
+  EXPECT_EXIT(
+      {
+        dup2(STDERR_FILENO, STDOUT_FILENO);  // so the death test sees the console lines
+        BatchSetupFailure();
+      },
+      ::testing::ExitedWithCode(kExitBatchSetupFailure),
+      "Unable to access Setup file C:\\\\WORK\\\\WEEKLY\\.DTP\n.* Exiting!");
+}
+
+}  // namespace
