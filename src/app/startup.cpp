@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +20,7 @@
 #include "scanner/memcheck.h"
 #include "screen/backend.h"
 #include "screen/colours.h"
+#include "screen/hangup.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
 #include "screen/terminal.h"
@@ -41,6 +44,20 @@ void printTitleLines() {
   ConsoleLine("A shell for the SCAN, NETSCAN, CLEAN and VSUM virus-protection programs.");
   ConsoleLine("Press F1 for help at any time; Alt-X leaves.");
   ConsoleLine("");
+}
+
+// The options changed so far are kept as a normal end keeps them; a save
+// that fails still ends the shell.
+[[noreturn]] void endOnHangUp(int signal) {
+  const std::string setupFile = WorkDir + "ZORVALIN.DTP";
+  const bool saved = !NoWriteMode && SaveSetupFile(setupFile);
+  GiveScreenBack();
+  std::string why = signal == SIGTERM ? "Zorvalink was asked to end" : "The terminal of Zorvalink hung up";
+  if (NoWriteMode) why += "; no setup is written in no-write mode.";
+  else if (saved) why += "; the setup was saved to " + setupFile + ".";
+  else why += "; the setup could not be saved to " + setupFile + ".";
+  ErrorLine(why);
+  std::exit(kExitSignalBase + signal);
 }
 
 void blankLine(int row) {
@@ -77,6 +94,7 @@ int RunMainSequence() {
   RebootAfterBatch = false;
   if (!ProgramArguments.empty()) ReadCommandLine();
   DrawDesktop();
+  SetHangUpAction(endOnHangUp);
   if (!FileExists(WorkDir + "ZORVALIN.VIR")) BuildVirusIndex();
   else CheckVirusListStamp();
   BuildMenuTree(MainDespatcher, MainKeyHook);

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 extern char** environ;
 
 std::vector<std::string> OwnEnvironment() {
@@ -51,4 +54,19 @@ int WaitForChild(pid_t pid, int flags) {
     done = waitpid(pid, &status, flags);
   } while (done < 0 && errno == EINTR);
   return done == pid ? status : -1;
+}
+
+void EndChildOnHangUp(pid_t pid, pid_t group) {
+  constexpr int kGraceSteps = 50, kStepMs = 10;
+  for (pid_t target : {pid, -group}) {
+    if (target == 0 || target == -getpgrp()) continue;  // never the shell's own group
+    kill(target, SIGHUP);
+    kill(target, SIGCONT);
+  }
+  for (int step = 0; step < kGraceSteps; ++step) {
+    if (WaitForChild(pid, WNOHANG) >= 0) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
+  }
+  kill(pid, SIGKILL);
+  WaitForChild(pid, 0);
 }

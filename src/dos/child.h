@@ -19,3 +19,7 @@ void ResetChildSignals();
 int ReadStartError(int errorPipe);
 // waitpid, again after a signal; the status, or -1 when the child has not ended.
 int WaitForChild(pid_t pid, int flags);
+// The shell's terminal went away: the child's process group gets the
+// hang-up a closing terminal would give, a stopped child is woken to see
+// it, and one still there after a short grace is killed. Reaps the child.
+void EndChildOnHangUp(pid_t pid, pid_t group);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "dos/files.h"
 #include "dos/paths.h"
 #include "dos/pty.h"
+#include "screen/hangup.h"
 
 namespace {
 
@@ -66,6 +68,21 @@ InterruptActions ignoreInterrupts() {
 void restoreInterrupts(const InterruptActions& saved) {
   sigaction(SIGINT, &saved.Int, nullptr);
   sigaction(SIGQUIT, &saved.Quit, nullptr);
+}
+
+// Polled rather than blocked in waitpid, so a hang-up that arrives just
+// before the wait is still seen.
+void waitOrHangUp(pid_t pid) {
+  constexpr timespec kStep{0, 20 * 1000 * 1000};
+  for (;;) {
+    if (HangUpSignal() != 0) {
+      // A job-control interpreter has a group of its own by now.
+      EndChildOnHangUp(pid, getpgid(pid));
+      return;
+    }
+    if (WaitForChild(pid, WNOHANG) >= 0) return;
+    nanosleep(&kStep, nullptr);
+  }
 }
 
 // COMSPEC names the interpreter as on DOS; without it the user's own shell
@@ -165,12 +182,13 @@ int RunFullScreen(const std::string& hostProgram, const std::vector<std::string>
   int result = kDosNotEnoughMemory;
   if (pid > 0) {
     const int error = ReadStartError(errorPipe[0]);
-    WaitForChild(pid, 0);
+    waitOrHangUp(pid);
     result = error == 0 ? 0 : DosErrorFor(error);
   }
   close(errorPipe[0]);
   if (foreground) takeTerminalBack();
   restoreInterrupts(saved);
+  EndIfHungUp();
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "dos/pty.h"
 
 #include "dos/child.h"
+#include "screen/hangup.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -99,6 +100,11 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
   long long lastFrame = nowMs();
   bool masterOpen = true;
   for (;;) {
+    if (HangUpSignal() != 0) {
+      EndChildOnHangUp(pid, pid);
+      close(master);
+      EndIfHungUp();
+    }
     pollfd fds[2] = {{master, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
     const int count = io.InputFd >= 0 ? 2 : 1;
     if (masterOpen && poll(fds, static_cast<nfds_t>(count), kPollMs) > 0) {

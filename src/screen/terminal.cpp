@@ -17,6 +17,7 @@
 
 #include "screen/backend.h"
 #include "screen/cp437.h"
+#include "screen/hangup.h"
 #include "screen/video.h"
 
 namespace {
@@ -134,6 +135,9 @@ void onContinue(int) {
 
 void onResize(int) { gResized = 1; }
 
+// Ended where the shell can save the setup: the poll this interrupts.
+void onHangUp(int sig) { NoteHangUp(sig); }
+
 void handle(int sig, void (*handler)(int)) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -142,7 +146,8 @@ void handle(int sig, void (*handler)(int)) {
 }
 
 void installSignalHandlers() {
-  for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) handle(sig, onFatal);
+  for (int sig : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) handle(sig, onFatal);
+  for (int sig : {SIGTERM, SIGHUP}) handle(sig, onHangUp);
   handle(SIGTSTP, onStop);
   handle(SIGCONT, onContinue);
   handle(SIGWINCH, onResize);
@@ -277,11 +282,12 @@ bool waitForInput(int timeoutMs) {
     if (ready > 0) return true;
     if (ready == 0) return false;
     if (errno != EINTR) return false;
+    EndIfHungUp();
     if (gResized || gRepaint) present();
   }
 }
 
-// The terminal is gone when input ends: give it back and stop.
+// The terminal is gone when input ends or fails: as a hang-up.
 void readInput() {
   char buffer[256];
   const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
@@ -290,8 +296,8 @@ void readInput() {
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  leaveScreen();
-  std::_Exit(1);
+  NoteHangUp(SIGHUP);
+  EndIfHungUp();
 }
 
 bool decodePending(bool moreMayFollow, DecodedKey& key) {
@@ -302,6 +308,7 @@ bool decodePending(bool moreMayFollow, DecodedKey& key) {
 }
 
 bool readKey(int timeoutMs, DecodedKey& key) {
+  EndIfHungUp();
   activate();
   for (;;) {
     if (!gTerm.Input.empty()) {
@@ -362,11 +369,25 @@ bool terminalShowsColour() {
   return name != "dumb" && name.substr(0, 2) != "vt";
 }
 
+// Terminals that cannot place the cursor, by the names they go by.
+bool cannotAddressCursor() {
+  const char* term = std::getenv("TERM");
+  if (!term) return false;
+  const std::string_view name(term);
+  return name == "dumb" || name == "unknown";
+}
+
 }  // namespace
 
 bool UseTerminalScreen(std::string& problem) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     problem = "Zorvalink needs a terminal: standard input and output must be one.";
+    return false;
+  }
+  if (cannotAddressCursor()) {
+    problem = "Zorvalink needs a terminal that can place the cursor; TERM=" + std::string(std::getenv("TERM")) +
+              " names one that cannot. Start it in a terminal emulator such as xterm, or set TERM to the "
+              "terminal you use.";
     return false;
   }
   readSize();

@@ -5,10 +5,19 @@
 
 #include "screen/cp437.h"
 
-void ConsoleLine(std::string_view text) {
+namespace {
+
+// Control bytes show as their glyphs, never act on the terminal.
+void writeLine(std::FILE* stream, std::string_view text) {
   std::string line;
   for (char ch : text) line += Cp437Glyph(static_cast<uint8_t>(ch));
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(line.data(), 1, line.size(), stream);
+  std::fflush(stream);
 }
+
+}  // namespace
+
+void ConsoleLine(std::string_view text) { writeLine(stdout, text); }
+
+void ErrorLine(std::string_view text) { writeLine(stderr, text); }

@@ -5,3 +5,5 @@
 
 // Writes a line of CP437 text as UTF-8.
 void ConsoleLine(std::string_view text);
+// The same on standard error, for why the shell ended.
+void ErrorLine(std::string_view text);

@@ -33,12 +33,16 @@ void printBatchOutcome() {
 
 }  // namespace
 
-void PrintOutcome() {
+void GiveScreenBack() {
   CursorOn();
   RestoreStartMode();
   RestoreScreen(kDosScreenSlot);
   BackendPresent();
   BackendRelease();
+}
+
+void PrintOutcome() {
+  GiveScreenBack();
   if (BatchMode) printBatchOutcome();
 }
 
@@ -53,6 +57,8 @@ void FatalError(std::string_view message) {
   line(top + 13, "Press any key to exit Zorvalink and return to DOS");
   GetKey();
   PrintOutcome();
+  // Said again where it stays readable once the screen is gone.
+  ErrorLine("Zorvalink: a fatal error has occurred: " + std::string(message.substr(0, 255)));
   std::exit(kExitFatal);
 }
 

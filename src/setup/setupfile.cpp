@@ -8,10 +8,13 @@
 
 // Written beside the old file and renamed over it: a write that fails
 // half-way (a full disk) leaves the earlier setup whole.
-void WriteSetupFile(std::string_view path) {
+bool SaveSetupFile(std::string_view path) {
   const auto bytes = SetupBytes(CurrentSetup);
-  if (!ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-    FatalError("Unable to save the setupfile");
+  return ReplaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void WriteSetupFile(std::string_view path) {
+  if (!SaveSetupFile(path)) FatalError("Unable to save the setupfile");
 }
 
 SetupFileRead ReadSetupFile(std::string_view path, SetupRecord& setup) {

@@ -5,6 +5,8 @@
 
 #include "setup/setup.h"
 
+// Writes the current setup; false when it could not be written.
+bool SaveSetupFile(std::string_view path);
 // Writes the current setup; a file that cannot be written is fatal.
 void WriteSetupFile(std::string_view path);
 enum class SetupFileRead { Read, CannotOpen, TooShort };
