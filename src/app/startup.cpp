@@ -13,6 +13,7 @@
 #include "dialogs/virusindex.h"
 #include "dos/drives.h"
 #include "dos/find.h"
+#include "dos/paths.h"
 #include "dos/pathsearch.h"
 #include "menu/engine.h"
 #include "menu/picklist.h"
@@ -23,6 +24,7 @@
 #include "screen/hangup.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
+#include "screen/text.h"
 #include "screen/terminal.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -60,6 +62,26 @@ void printTitleLines() {
   std::exit(kExitSignalBase + signal);
 }
 
+// A refusal before the screen is taken: on standard error, broken at blanks
+// to fit the terminal, control bytes of a directory name made harmless.
+void printStartProblem(std::string problem) {
+  constexpr size_t kLineWidth = 79;
+  for (char& ch : problem)
+    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
+  for (const std::string& line : WrapAtBlanks(problem, kLineWidth)) std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// Without a drive for the current directory the shell would have to guess
+// one, and a "current directory" scan would widen to a whole drive.
+bool currentDirectoryOnADrive(std::string& problem) {
+  std::string dir;
+  if (CurrentDirectoryMapped(dir)) return true;
+  problem = "Zorvalink cannot start in " + dir + ": no drive of the drive map holds it (" + DriveMapText() +
+            "). Start Zorvalink inside one of these directories, or add a drive for this one to " +
+            kDriveMapVariable + ", e.g. " + kDriveMapVariable + "=\"...;E=" + dir + "\".";
+  return false;
+}
+
 void blankLine(int row) {
   WriteAt(1, row, Colour(MenuFore), Colour(MenuBack), std::string(kScreenCols, ' '));
 }
@@ -71,8 +93,8 @@ void blankLine(int row) {
 // before anything is drawn or written.
 int Main(int argc, char** argv) {
   std::string problem;
-  if (!LoadDriveMapFromEnvironment(problem) || !UseTerminalScreen(problem)) {
-    std::fprintf(stderr, "%s\n", problem.c_str());
+  if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !UseTerminalScreen(problem)) {
+    printStartProblem(problem);
     return kExitCannotStart;
   }
   InitScreenServices();

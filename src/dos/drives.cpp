@@ -12,16 +12,28 @@
 const char* const kDriveMapUsage =
     "ZORVALIN_DRIVES maps drive letters to host directories: entries LETTER[:TYPE]=/absolute/dir "
     "separated by \";\", TYPE one of FD (removable), HD (fixed), ND (network), e.g. "
-    "\"A:FD=/media/usb;C=/;F:ND=/srv/share\". Unset, C: is \"/\".";
+    "\"A:FD=/media/usb;C=/;F:ND=/srv/share\". Unset or empty, A: is /media (removable), C: is \"/\" "
+    "and D: is your home directory.";
 
 namespace {
 
 constexpr int kDrives = 26;
 
-// Without a map, C: is the host's root.
+std::string trimmedRoot(std::string_view path) {
+  std::string root(path);
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+// Without a map the host looks like a PC: a diskette drive for removable
+// media, the whole file system, and the user's own files.
 std::array<DriveMapping, kDrives> defaultDrives() {
   std::array<DriveMapping, kDrives> drives{};
+  drives['A' - 'A'] = DriveMapping{true, "/media", DriveKind::Removable};
   drives['C' - 'A'] = DriveMapping{true, "/", DriveKind::Detect};
+  const char* home = std::getenv("HOME");
+  const std::string homeRoot = home ? trimmedRoot(home) : std::string();
+  if (homeRoot.size() > 1 && homeRoot[0] == '/') drives['D' - 'A'] = DriveMapping{true, homeRoot, DriveKind::Detect};
   return drives;
 }
 
@@ -30,12 +42,6 @@ std::array<DriveMapping, kDrives> gDrives = defaultDrives();
 int indexOf(char letter) {
   const int upper = std::toupper(static_cast<unsigned char>(letter));
   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
-}
-
-std::string trimmedRoot(std::string_view path) {
-  std::string root(path);
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root;
 }
 
 bool kindFrom(std::string_view text, DriveKind& kind) {
@@ -190,7 +196,7 @@ bool LoadDriveMap(std::string_view text, std::string& problem) {
 
 bool LoadDriveMapFromEnvironment(std::string& problem) {
   const char* text = std::getenv(kDriveMapVariable);
-  if (!text) {
+  if (!text || !*text) {
     ResetDriveMap();
     return true;
   }
@@ -198,6 +204,16 @@ bool LoadDriveMapFromEnvironment(std::string& problem) {
 }
 
 void ResetDriveMap() { gDrives = defaultDrives(); }
+
+std::string DriveMapText() {
+  std::string text;
+  for (int i = 0; i < kDrives; ++i) {
+    if (!gDrives[i].Mapped) continue;
+    if (!text.empty()) text += ", ";
+    text += std::string(1, static_cast<char>('A' + i)) + ": " + gDrives[i].Root;
+  }
+  return text;
+}
 
 const DriveMapping& MappingOf(char letter) {
   static const DriveMapping kNone{};
@@ -231,6 +247,8 @@ void ResetMountInfoSource() { gMounts = kHostMounts; }
 
 int DriveType(char letter) {
   const DriveMapping& drive = MappingOf(letter);
+  // An empty diskette drive is still a drive.
+  if (drive.Mapped && drive.Kind == DriveKind::Removable) return typeFromKind(drive.Kind);
   struct stat info {};
   if (!drive.Mapped || stat(drive.Root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return 0;
   if (drive.Kind != DriveKind::Detect) return typeFromKind(drive.Kind);

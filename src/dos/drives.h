@@ -20,9 +20,12 @@ extern const char* const kDriveMapUsage;
 // Reads a map such as "A:FD=/media/usb;C=/;F:ND=/srv/share". Nothing is
 // changed when an entry cannot be understood; `problem` then names it.
 bool LoadDriveMap(std::string_view text, std::string& problem);
-// The map from the environment, or the default (C: is "/") when unset.
+// The map from the environment, or the default when unset or empty: A: a
+// removable drive on /media, C: "/", D: HOME.
 bool LoadDriveMapFromEnvironment(std::string& problem);
 void ResetDriveMap();
+// The map for a message: "A: /media, C: /, D: /home/ann".
+std::string DriveMapText();
 
 const DriveMapping& MappingOf(char letter);
 // The first mapped letter, or 0 when none is.

@@ -20,12 +20,19 @@ bool writeToFile(std::string_view dosPath, std::string_view bytes, int flags) {
   return ::close(fd) == 0 && written;
 }
 
-// A directory is no file to read: it cannot be opened as one.
+// Only a regular file is read: a directory, a FIFO or a device counts as
+// missing, and opening without blocking keeps a FIFO from hanging the open.
 int openForReading(std::string_view dosPath) {
   std::string host;
+  if (!DosToHost(dosPath, host)) return -1;
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
   struct stat info {};
-  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
-  return ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
 }
 
 bool readUpTo(int fd, size_t limit, std::string& bytes) {
@@ -39,6 +46,29 @@ bool readUpTo(int fd, size_t limit, std::string& bytes) {
     bytes.append(buffer.data(), static_cast<size_t>(n));
   }
   return true;
+}
+
+// A symbolic link stays a link: its final target is the file replaced.
+bool followLinks(std::string& host) {
+  constexpr int kMaxLinks = 40;
+  for (int i = 0; i < kMaxLinks; ++i) {
+    struct stat info {};
+    if (lstat(host.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return true;
+    std::vector<char> target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1);
+    const ssize_t n = readlink(host.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return false;
+    const std::string link(target.data(), static_cast<size_t>(n));
+    host = link[0] == '/' ? link : host.substr(0, host.rfind('/') + 1) + link;
+  }
+  return false;  // a loop of links
+}
+
+// The rename would replace a file the user may not write; a file without
+// any write permission is read-only for everyone, root too, as on DOS.
+bool mayBeReplaced(const std::string& host) {
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0) return errno == ENOENT;
+  return (info.st_mode & 0222) != 0 && ::access(host.c_str(), W_OK) == 0;
 }
 
 mode_t modeForReplacement(const std::string& host) {
@@ -69,7 +99,8 @@ bool WriteWholeFile(std::string_view dosPath, std::string_view bytes) {
 
 bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes) {
   std::string host;
-  if (!DosToHost(dosPath, host)) return false;
+  if (!DosToHost(dosPath, host) || !followLinks(host)) return false;
+  if (!mayBeReplaced(host)) return false;
   std::string temporary = host + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;

@@ -12,7 +12,9 @@ bool ReadWholeFile(std::string_view dosPath, std::string& bytes);
 // Creates or empties the file and writes the bytes; false on any failure.
 bool WriteWholeFile(std::string_view dosPath, std::string_view bytes);
 // Writes the bytes to a new file beside the old one and renames it over the
-// old one, so a write that fails leaves the old file whole.
+// old one, so a write that fails leaves the old file whole. A symbolic link
+// is followed and its target replaced; a file that may not be written is
+// left alone (false).
 bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes);
 // Appends to a file that must exist already.
 bool AppendToFile(std::string_view dosPath, std::string_view bytes);

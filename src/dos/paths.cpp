@@ -183,6 +183,12 @@ std::string DosCurrentDirectory() {
   return first ? std::string(1, first) + ":\\" : std::string();
 }
 
+bool CurrentDirectoryMapped(std::string& hostDir) {
+  hostDir = hostCurrentDirectory();
+  std::string rest;
+  return DriveHolding(hostDir, rest) != 0;
+}
+
 std::string DriveOf(std::string_view path) {
   if (path.size() < 2 || path[1] != ':') return {};
   return std::string(1, UpperCaseNationalChar(path[0]));

@@ -20,6 +20,9 @@ std::string HostToDos(std::string_view hostPath);
 // The current directory in DOS form; the first drive's root when no drive
 // holds it.
 std::string DosCurrentDirectory();
+// False when no drive of the map holds the host's current directory, which
+// is then named in `hostDir`.
+bool CurrentDirectoryMapped(std::string& hostDir);
 
 // The drive letter of an absolute DOS path, in capitals, or "".
 std::string DriveOf(std::string_view path);

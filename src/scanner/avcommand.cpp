@@ -11,7 +11,7 @@ namespace {
 // A name with a directory or drive is taken as it stands; a bare name lives
 // in the work directory.
 std::string checkFileName() {
-  const std::string name(FieldText(CurrentSetup.ExternalRdFileName));
+  const std::string name(CommandFieldText(CurrentSetup.ExternalRdFileName));
   if (name.find_first_of("\\:") != std::string::npos) return name;
   return WorkDir + name;
 }

@@ -11,7 +11,7 @@ std::string BuildCleanCommand() {
                          : PathOrDrivesTarget(setup.CleanTarget, setup.CleanPath, setup.CleanDrives);
   tail.resize(std::min(tail.size(), kMaxTailLength));
   // Only the capitals mean generic removal; any other name goes in brackets.
-  const std::string_view name = FieldText(setup.VirusName);
+  const std::string_view name = CommandFieldText(setup.VirusName);
   AppendCapped(tail, name == "GENERIC" ? std::string("/GENERIC") : "[" + std::string(name) + "] ");
   if (setup.CleanDataFiles) AppendCapped(tail, "/A");
   if (setup.CleanOverlays) AppendCapped(tail, OverlaySwitch(setup.CleanExtensions));

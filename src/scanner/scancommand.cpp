@@ -20,7 +20,7 @@ std::string checkCodesSwitch(const SetupRecord& setup) {
     if (setup.CheckCodes == kCheckRdAv) return "/CG";
     return {};
   }
-  if (setup.CheckCodes == kCheckRdAv) return "/CF " + std::string(FieldText(setup.ExternalRdFileName));
+  if (setup.CheckCodes == kCheckRdAv) return "/CF " + std::string(CommandFieldText(setup.ExternalRdFileName));
   return {};
 }
 
@@ -65,7 +65,7 @@ std::string ScanSwitchText(const SetupRecord& setup) {
 std::string ScanTargetText(const SetupRecord& setup) {
   switch (setup.ScanTarget) {
     case kTargetCurrentDir: return ". ";
-    case kTargetPath: return std::string(FieldText(setup.ScanPath));
+    case kTargetPath: return std::string(CommandFieldText(setup.ScanPath));
     case kTargetDrives: return DriveTargetText(setup.ScanDrives);
     case kTargetMemory: return "NUL ";
     default: return {};
@@ -75,7 +75,7 @@ std::string ScanTargetText(const SetupRecord& setup) {
 std::vector<std::string> ScanTargetLines(const SetupRecord& setup) {
   switch (setup.ScanTarget) {
     case kTargetCurrentDir: return {WithFinalBackslash(DosCurrentDirectory())};
-    case kTargetPath: return {std::string(FieldText(setup.ScanPath))};
+    case kTargetPath: return {std::string(CommandFieldText(setup.ScanPath))};
     case kTargetDrives: {
       std::vector<std::string> lines;
       for (const std::string& entry : SelectedDriveEntries(setup.ScanDrives)) lines.push_back(entry.substr(0, 2));

@@ -15,7 +15,7 @@ void AppendCapped(std::string& text, std::string_view more) {
 }
 
 std::string OverlaySwitch(const PascalString<9>& extensions) {
-  const std::string_view list = FieldText(extensions);
+  const std::string_view list = CommandFieldText(extensions);
   std::string text = "/E ";
   for (size_t at = 0; at + kExtensionLength <= list.size(); at += kExtensionLength) {
     text.append(list.substr(at, kExtensionLength));
@@ -53,7 +53,7 @@ std::string PathOrDrivesTarget(uint8_t target, const PascalString<72>& path,
                                const uint8_t (&drives)[kDriveSlots]) {
   switch (target) {
     case kTargetCurrentDir: return ".\\ ";
-    case kTargetPath: return std::string(FieldText(path)) + " ";
+    case kTargetPath: return std::string(CommandFieldText(path)) + " ";
     case kTargetDrives: return DriveTargetText(drives);
     default: return {};
   }

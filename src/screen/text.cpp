@@ -1,5 +1,7 @@
 #include "screen/text.h"
 
+#include <algorithm>
+
 namespace {
 
 struct CasePair {
@@ -23,4 +25,34 @@ std::string UpperCaseNational(std::string_view text) {
   std::string upper(text);
   for (char& ch : upper) ch = UpperCaseNationalChar(ch);
   return upper;
+}
+
+namespace {
+
+size_t charactersIn(std::string_view text) {
+  size_t count = 0;
+  for (char ch : text) count += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
+  return count;
+}
+
+}  // namespace
+
+std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && charactersIn(line) + 1 + charactersIn(word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
 }

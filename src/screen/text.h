@@ -3,7 +3,12 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // a..z and the national small letters of the PC character set made capitals.
 std::string UpperCaseNational(std::string_view text);
 char UpperCaseNationalChar(char ch);
+
+// Lines of at most `width` characters (UTF-8 counted by character), broken
+// at blanks; a word longer than a line stands on a line of its own.
+std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width);

@@ -5,7 +5,8 @@
 
 constexpr int kExitNormal = 0;
 constexpr int kExitBatchSetupFailure = 1;
-constexpr int kExitCannotStart = 2;  // no usable terminal, or a drive map that cannot be understood
+constexpr int kExitCannotStart = 2;  // no usable terminal, a drive map that cannot be understood, or
+                                     // a current directory on no drive
 constexpr int kExitFatal = 255;
 // Ended by a signal, or by the end of input as by SIGHUP: 128 + the signal.
 constexpr int kExitSignalBase = 128;

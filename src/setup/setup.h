@@ -26,6 +26,17 @@ std::string_view FieldText(const PascalString<N>& field) {
   return std::string_view(field.Text, std::min<size_t>(field.Length, N));
 }
 
+// The text as it goes into a command tail or a parameter file: it ends at
+// its first control character, so a damaged or crafted field can never
+// start a line or a switch of its own.
+template <size_t N>
+std::string_view CommandFieldText(const PascalString<N>& field) {
+  const std::string_view text = FieldText(field);
+  const auto control =
+      std::find_if(text.begin(), text.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20; });
+  return text.substr(0, static_cast<size_t>(control - text.begin()));
+}
+
 // Cuts the text to the field; the bytes after it are left as they were.
 template <size_t N>
 void SetFieldText(PascalString<N>& field, std::string_view text) {

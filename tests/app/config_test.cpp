@@ -19,24 +19,11 @@
 #include "screen/headless.h"
 #include "setup/setup.h"
 #include "setup/state.h"
+#include "support/scoped_environment.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Sets an environment variable for the life of a test and puts it back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // Drive C: is a tree with C:\WORK (the current directory), C:\TOOLS and
 // C:\BIN; the program's own file lies outside every drive unless a test maps
@@ -74,9 +61,9 @@ class Configuration : public ::testing::Test {
   }
 
   fs::path root_, old_;
-  ScopedEnv zorvalin_{"ZORVALIN", "C:\\TOOLS"};
-  ScopedEnv zqk_{"ZQK", std::nullopt};
-  ScopedEnv path_{"PATH", std::nullopt};
+  ScopedEnvironment zorvalin_{"ZORVALIN", "C:\\TOOLS"};
+  ScopedEnvironment zqk_{"ZQK", std::nullopt};
+  ScopedEnvironment path_{"PATH", std::nullopt};
 };
 
 TEST_F(Configuration, ProgramDirRulesInOrder) {
@@ -93,7 +80,7 @@ TEST_F(Configuration, ProgramDirRulesInOrder) {
       {"cut to 72", "C:\\" + std::string(80, 'A'), std::nullopt, nullptr},
   };
   for (const auto& c : cases) {
-    ScopedEnv zorvalin("ZORVALIN", c.zorvalin), zqk("ZQK", c.zqk);
+    ScopedEnvironment zorvalin("ZORVALIN", c.zorvalin), zqk("ZQK", c.zqk);
     ResetShellState();
     LoadConfiguration();
     if (c.want) {
@@ -107,7 +94,7 @@ TEST_F(Configuration, ProgramDirRulesInOrder) {
 
 TEST_F(Configuration, ProgramDirFromTheRunningProgram) {
   mapDrives("C=/");
-  ScopedEnv zorvalin("ZORVALIN", std::nullopt);
+  ScopedEnvironment zorvalin("ZORVALIN", std::nullopt);
   char self[4096] = {};
   ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
   const fs::path dir = fs::path(self).parent_path();
@@ -121,7 +108,7 @@ TEST_F(Configuration, ProgramDirFromTheRunningProgram) {
   EXPECT_EQ(ProgramDir, want + "\\");
 
   // The program's own directory as the current one beats ZORVALIN.
-  ScopedEnv set("ZORVALIN", "C:\\ELSEWHERE");
+  ScopedEnvironment set("ZORVALIN", "C:\\ELSEWHERE");
   fs::current_path(dir);
   ResetShellState();
   LoadConfiguration();
@@ -157,7 +144,7 @@ TEST_F(Configuration, OutsideProgramsAlongThePath) {
   makeFile("c/bin/scan.exe");
   makeFile("c/bin/VIRLIST.TXT");
   fs::create_directories(root_ / "c/bin/VSUM.EXE");  // a directory is not a program
-  ScopedEnv path("PATH", "::relative:/nowhere:" + host("c/bin") + ":" + host("c/TOOLS"));
+  ScopedEnvironment path("PATH", "::relative:/nowhere:" + host("c/bin") + ":" + host("c/TOOLS"));
   LoadConfiguration();
   EXPECT_EQ(CleanProgram, "C:\\WORK\\CLEAN.EXE") << "the current directory first, in capitals";
   EXPECT_EQ(ScanProgram, "C:\\BIN\\SCAN.EXE") << "then PATH in order";
@@ -250,7 +237,7 @@ TEST_F(Configuration, BatchSetupFailures) {
 }
 
 TEST(StartWithABadDriveMap, EndsBeforeAnythingIsDrawn) {
-  ScopedEnv map("ZORVALIN_DRIVES", "C=/;D=relative");
+  ScopedEnvironment map("ZORVALIN_DRIVES", "C=/;D=relative");
   char name[] = "zorvalink";
   char* argv[] = {name, nullptr};
   ::testing::internal::CaptureStderr();

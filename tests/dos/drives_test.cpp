@@ -1,6 +1,7 @@
 #include "dos/drives.h"
 
 #include "support/dos_tree.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -44,6 +45,47 @@ TEST(DriveMap, ABadMapChangesNothing) {
   EXPECT_EQ(MappingOf('C').Root, "/");
 }
 
+TEST(DriveMap, TextForMessages) {
+  std::string problem;
+  ASSERT_TRUE(LoadDriveMap("F=/srv/x/;c=/", problem));
+  EXPECT_EQ(DriveMapText(), "C: /, F: /srv/x");
+  ResetDriveMap();
+}
+
+TEST(DriveMap, WithoutAMapTheHostLooksLikeAPc) {
+  struct DefaultCase {
+    const char* name;
+    std::optional<std::string> map, home;
+    const char* homeRoot;  // D:, or "" for none
+  };
+  const DefaultCase cases[] = {
+      {"unset", std::nullopt, "/home/ann", "/home/ann"},
+      {"set but empty", "", "/home/ann/", "/home/ann"},
+      {"home is the root", std::nullopt, "/", ""},
+      {"no home", std::nullopt, std::nullopt, ""},
+      {"relative home", std::nullopt, "ann", ""},
+  };
+  for (const DefaultCase& c : cases) {
+    ScopedEnvironment env;
+    env.put(kDriveMapVariable, c.map);
+    env.put("HOME", c.home);
+    std::string problem;
+    ASSERT_TRUE(LoadDriveMap("E=/tmp", problem));
+    ASSERT_TRUE(LoadDriveMapFromEnvironment(problem)) << c.name << ": " << problem;
+    EXPECT_FALSE(MappingOf('E').Mapped) << c.name;
+    EXPECT_EQ(MappingOf('A').Root, "/media") << c.name;
+    EXPECT_EQ(MappingOf('A').Kind, DriveKind::Removable) << c.name;
+    EXPECT_EQ(MappingOf('C').Root, "/") << c.name;
+    EXPECT_EQ(MappingOf('D').Mapped, *c.homeRoot != '\0') << c.name;
+    if (*c.homeRoot) {
+      EXPECT_EQ(MappingOf('D').Root, c.homeRoot) << c.name;
+      std::string rest;
+      EXPECT_EQ(DriveHolding("/home/ann/Mail", rest), 'D') << "the longest root wins";
+    }
+  }
+  ResetDriveMap();
+}
+
 // Mounts: the tree's c on a fixed disk, d on a removable stick, n on NFS.
 std::string& mountTextRef() {
   static std::string text;
@@ -80,6 +122,10 @@ TEST_F(DriveTypes, FromTheMountTableOrTheMap) {
   EXPECT_EQ(DriveType('B'), 0) << "not mapped";
   EXPECT_EQ(DriveType('H'), 1) << "the map's type wins";
   EXPECT_EQ(DriveType('I'), 1) << "an escaped blank in a mount point";
+  ASSERT_TRUE(LoadDriveMap("A:FD=" + host("gone") + ";B:ND=" + host("gone") + ";C:HD=" + host("gone"), problem));
+  EXPECT_EQ(DriveType('A'), 1) << "an empty diskette drive is still a drive";
+  EXPECT_EQ(DriveType('B'), 0) << "a network drive whose directory is missing is absent";
+  EXPECT_EQ(DriveType('C'), 0) << "so is a fixed one";
 }
 
 }  // namespace

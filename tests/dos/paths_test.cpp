@@ -86,8 +86,11 @@ TEST_F(Paths, LongestRootWins) {
 
 TEST_F(Paths, CurrentDirectory) {
   EXPECT_EQ(DosCurrentDirectory(), "C:\\WORK");
+  std::string dir;
+  EXPECT_TRUE(CurrentDirectoryMapped(dir));
   std::filesystem::current_path("/");
-  EXPECT_EQ(DosCurrentDirectory(), "C:\\") << "outside every drive: the first drive's root";
+  EXPECT_FALSE(CurrentDirectoryMapped(dir)) << "the start refuses this";
+  EXPECT_EQ(dir, "/");
 }
 
 struct SplitCase {

@@ -29,6 +29,7 @@
 #include "setup/setup.h"
 #include "setup/state.h"
 #include "support/dos_tree.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -47,33 +48,6 @@ std::vector<std::string> splitAtNul(const std::string& bytes) {
     parts.push_back(bytes.substr(start, nul - start));
   return parts;
 }
-
-// Sets variables for one test and puts the old values back.
-class ScopedEnvironment {
- public:
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
-  }
-  void set(const std::string& name, const std::string& value) {
-    remember(name);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  void unset(const std::string& name) {
-    remember(name);
-    unsetenv(name.c_str());
-  }
-
- private:
-  void remember(const std::string& name) {
-    if (saved_.count(name)) return;
-    const char* value = std::getenv(name.c_str());
-    saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 // What the program writes to the terminal goes to a file, so a test run in
 // a terminal does not clear it.

@@ -83,6 +83,14 @@ const SwitchCase kSwitches[] = {
      },
      "/A/D/M/EXT C:\\TOOLS\\ZORVALIN.DAT/MAINT/MANY/FAST/BELL/FR/NOPAUSE"},
     {"spanish", [](SetupRecord& r) { allOff(r), r.ScanLanguage = 2; }, "/SP/NOPAUSE"},
+    {"an external RD file name ends at its first control character",
+     [](SetupRecord& r) {
+       allOff(r);
+       r.CheckCodes = 2;
+       r.UseExternalRdFile = 1;
+       SetFieldText(r.ExternalRdFileName, "X.CRC\r\n/D");
+     },
+     "/CF X.CRC/NOPAUSE"},
     {"a stray language value adds nothing", [](SetupRecord& r) { allOff(r), r.ScanLanguage = 7; }, "/NOPAUSE"},
     {"any non-zero flag is on", [](SetupRecord& r) { allOff(r), r.BeepOnVirus = 9; }, "/BELL/NOPAUSE"},
 };
@@ -131,6 +139,18 @@ const TargetCase kTargets[] = {
      },
      "/CHKHI/SUB/NOPAUSE", ""},
     {"memory only", [](SetupRecord& r) { r.ScanTarget = 3; }, "NUL /CHKHI/SUB/NOPAUSE", "NUL\r\n"},
+    {"a crafted path ends at its first control character",
+     [](SetupRecord& r) {
+       r.ScanTarget = 1;
+       SetFieldText(r.ScanPath, std::string("C:\\DOS\r\n/D\r\nC:\\", 13));
+     },
+     "C:\\DOS/CHKHI/SUB/NOPAUSE", "C:\\DOS\r\n"},
+    {"a NUL or Ctrl-Z ends it too",
+     [](SetupRecord& r) {
+       r.ScanTarget = 1;
+       SetFieldText(r.ScanPath, std::string("C:\\A\x1A/D\0/M", 10));
+     },
+     "C:\\A/CHKHI/SUB/NOPAUSE", "C:\\A\r\n"},
 };
 
 TEST_F(ScanCommand, Targets) {

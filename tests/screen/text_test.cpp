@@ -1,0 +1,28 @@
+#include "screen/text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct WrapCase {
+  const char* name;
+  const char* text;
+  size_t width;
+  std::vector<std::string> want;
+};
+
+const WrapCase kWraps[] = {
+    {"fits", "a drive map", 20, {"a drive map"}},
+    {"breaks at the last blank that fits", "one two three four", 9, {"one two", "three", "four"}},
+    {"exactly the width", "abc def", 7, {"abc def"}},
+    {"a word longer than a line", "x averyverylongword y", 5, {"x", "averyverylongword", "y"}},
+    {"runs of blanks", "  a   b  ", 3, {"a b"}},
+    {"characters, not bytes", "caf\xC3\xA9 caf\xC3\xA9", 9, {"caf\xC3\xA9 caf\xC3\xA9"}},
+    {"empty", "", 10, {}},
+};
+
+TEST(WrapAtBlanks, NeverBreaksAWord) {
+  for (const WrapCase& c : kWraps) EXPECT_EQ(WrapAtBlanks(c.text, c.width), c.want) << c.name;
+}
+
+}  // namespace
