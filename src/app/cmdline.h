@@ -7,5 +7,13 @@
 // The program's parameters, without the program name.
 extern std::vector<std::string> ProgramArguments;
 
+// Sets the shell state from the parameters; the last switch given wins.
 void ReadCommandLine();
+// True when a parameter starts batch mode, so the shell may run without a
+// terminal; read before the screen is chosen.
+bool CommandLineAsksForBatch();
+// One scan with the loaded setup, without the menus.
 void RunBatch();
+// Ends the shell at once, as a reboot would end it: the terminal given
+// back, no setup saved, nothing printed.
+[[noreturn]] void WarmReboot();

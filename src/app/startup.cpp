@@ -22,6 +22,7 @@
 #include "screen/backend.h"
 #include "screen/colours.h"
 #include "screen/hangup.h"
+#include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
 #include "screen/text.h"
@@ -82,6 +83,15 @@ bool currentDirectoryOnADrive(std::string& problem) {
   return false;
 }
 
+// A batch run needs nobody at a terminal: started from cron or a script it
+// runs on a screen nobody sees.
+bool chooseScreen(std::string& problem) {
+  if (UseTerminalScreen(problem)) return true;
+  if (!CommandLineAsksForBatch()) return false;
+  UseUnattendedScreen();
+  return true;
+}
+
 void blankLine(int row) {
   WriteAt(1, row, Colour(MenuFore), Colour(MenuBack), std::string(kScreenCols, ' '));
 }
@@ -92,8 +102,9 @@ void blankLine(int row) {
 // map that cannot be understood, or no usable terminal, ends the start
 // before anything is drawn or written.
 int Main(int argc, char** argv) {
+  ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::string problem;
-  if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !UseTerminalScreen(problem)) {
+  if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
     printStartProblem(problem);
     return kExitCannotStart;
   }
@@ -101,7 +112,6 @@ int Main(int argc, char** argv) {
   PickListInit();
   HelpInit();
   MenuInit();
-  ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   return RunMainSequence();
 }
 

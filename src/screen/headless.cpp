@@ -20,6 +20,7 @@ struct HeadlessDevice {
   int Suspends = 0;
   int Resumes = 0;
   int TypedForChild[2] = {-1, -1};  // a pipe standing in for the keyboard while a child runs
+  bool Unattended = false;          // nobody at a keyboard: every wait gets Esc at once
 };
 
 HeadlessDevice gDevice;
@@ -29,6 +30,10 @@ void present() {}
 // A wait with a time-out may run out of keys; only an endless wait fails.
 bool readKey(int timeoutMs, DecodedKey& key) {
   if (gDevice.Keys.empty()) {
+    if (gDevice.Unattended) {
+      key = DecodedKey{kKeyEsc, false};
+      return true;
+    }
     if (timeoutMs >= 0) return false;
     throw HeadlessKeysExhausted();
   }
@@ -63,6 +68,11 @@ void UseHeadlessScreen(int deviceRows, bool colour) {
   InstallBackend(
       ScreenBackend{present, readKey, bell, pause, ::deviceRows, colourDevice, release, suspend, resume, rawInputFd});
   ResetScreenServices();
+}
+
+void UseUnattendedScreen() {
+  UseHeadlessScreen(kNormalRows, false);
+  gDevice.Unattended = true;
 }
 
 void PushKey(KeyCode code) { PushKey(code, code >= 128); }

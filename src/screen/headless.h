@@ -1,5 +1,5 @@
-// A screen with no device, for tests: keys come from a script, and the cells
-// can be read back as text.
+// A screen with no device, for tests and for runs without a terminal: keys
+// come from a script, and the cells can be read back as text.
 #pragma once
 
 #include <stdexcept>
@@ -16,6 +16,10 @@ struct HeadlessKeysExhausted : std::runtime_error {
 
 // Installs the headless device and resets the screen services.
 void UseHeadlessScreen(int deviceRows = 50, bool colour = true);
+
+// The same device for a run with nobody at a terminal (batch mode from a
+// script): nothing is shown and every key wait gets Esc at once.
+void UseUnattendedScreen();
 
 // Queues a key; codes from 128 up are extended unless told otherwise.
 void PushKey(KeyCode code);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dos/find.h"
 #include "screen/backend.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -17,9 +18,21 @@ namespace {
 constexpr char kBullet = '\xFE';  // the small square of the PC character set
 constexpr int kFatalTextWidth = 60;
 
+// What the scanner and the remover printed went by on a screen that may
+// never have been seen; their reports keep it.
+void printReportPlaces() {
+  if (NoWriteMode) return;
+  const auto show = [](const std::string& path) {
+    if (FileExists(path)) ConsoleLine(std::string(1, kBullet) + " Report: " + path);
+  };
+  show(WorkDir + "VIRUSCAN.RPT");
+  if (VirusFound) show(WorkDir + "VIRCLEAN.RPT");  // the remover runs only after a virus
+}
+
 void printBatchOutcome() {
   if (!VirusFound) {
     ConsoleLine(std::string(1, kBullet) + " Zorvalink did not find any virus infections.");
+    printReportPlaces();
     return;
   }
   ConsoleLine(std::string(1, kBullet) + " Zorvalink detected one or more virus infections,");
@@ -29,6 +42,7 @@ void printBatchOutcome() {
     ConsoleLine("  but was unable to remove them.");
     AlarmBeep();
   }
+  printReportPlaces();
 }
 
 }  // namespace
