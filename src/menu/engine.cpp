@@ -9,6 +9,7 @@
 #include "screen/backend.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
+#include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -395,6 +396,11 @@ void escape() {
   drawBox();
 }
 
+void showLevelHint() {
+  const std::string_view hint = gRun.Level > 1 ? MenuSettings.SubLevelHint : MenuSettings.TopLevelHint;
+  if (!hint.empty()) ShowStatus(hint);
+}
+
 void actOn(KeyCode key) {
   switch (key) {
     case kKeyEsc:
@@ -493,6 +499,7 @@ void MenuRun(MenuTopic& topic) {
   openTopic(topic);
   while (!gRun.Done) {
     drawScrollMarks();
+    showLevelHint();
     KeyCode key = GetKey();
     MenuSettings.KeyHook(key, highlightedCode());
     if (key == 0) continue;

@@ -60,6 +60,10 @@ struct MenuSettingsRecord {
   MenuKeyHook KeyHook = nullptr;
   MenuDespatcher Despatcher = nullptr;
   bool DespatcherSet = false;
+  // The status line while the first box is the innermost one, and while a
+  // submenu is; shown before every key is read. Empty: left alone.
+  std::string_view TopLevelHint;
+  std::string_view SubLevelHint;
 };
 
 extern MenuSettingsRecord MenuSettings;

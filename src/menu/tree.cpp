@@ -240,6 +240,8 @@ void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook) {
   MenuSettings.RightMark = ' ';
   MenuSettings.KeyHook = keyHook;
   MenuSettings.EscEndsRun = true;
+  MenuSettings.TopLevelHint = kMainMenuHint;
+  MenuSettings.SubLevelHint = kSubMenuHint;
 }
 
 void RunMenuBar() {
@@ -249,7 +251,6 @@ void RunMenuBar() {
     highlightMenuBar();
     const BarEntry& entry = kMenuBar[CurrentMenu - 1];
     MenuSettings.TopX = static_cast<uint8_t>(entry.FirstColumn - 1);
-    ShowStatus(kMainMenuHint);
     MenuRun(*entry.Topic);
   }
 }

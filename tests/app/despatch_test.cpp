@@ -270,4 +270,56 @@ TEST_F(Menus, EnterOnASubmenuPickShowsTheSubmenuHint) {
   EXPECT_NE(RowChars(25, 1, 80).find("Esc - Last menu"), std::string::npos);
 }
 
+// The hint as the status line shows it: no "~", blanks to column 80.
+std::string shownHint(const char* hint) {
+  std::string shown;
+  for (const char* ch = hint; *ch; ++ch)
+    if (*ch != '~') shown.push_back(*ch);
+  shown.resize(80, ' ');
+  return shown;
+}
+
+struct Step {
+  KeyCode key;
+  int col = 0;  // a mouse key's cell
+  int row = 0;
+};
+
+void push(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (step.col != 0) PushClick(step.col, step.row, step.key);
+    else PushKey(step.key);
+  }
+}
+
+// The Scan menu spans columns 12-35 with "Set Options" on row 8; its
+// options open on columns 34-63, rows 8-23.
+const Step kToScan{kKeyRight};
+const Step kOpenOptions{'o'};
+
+TEST_F(Menus, StatusHintFollowsEveryWayInAndOutOfASubmenu) {
+  build();
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    const char* hint;
+  } cases[] = {
+      {"a drop-down menu", {kToScan}, kMainMenuHint},
+      {"Enter opens", {kToScan, {kKeyDown}, {kKeyEnter}}, kSubMenuHint},
+      {"a hot letter opens", {kToScan, kOpenOptions}, kSubMenuHint},
+      {"Esc closes", {kToScan, kOpenOptions, {kKeyEsc}}, kMainMenuHint},
+      {"the right button closes", {kToScan, kOpenOptions, {kKeyMouseRightButton, 70, 3}}, kMainMenuHint},
+      {"Alt-X closes", {kToScan, kOpenOptions, {kKeyAltX}}, kMainMenuHint},
+      {"Left closes", {kToScan, kOpenOptions, {kKeyLeft}}, kMainMenuHint},
+      {"an option changed stays", {kToScan, kOpenOptions, {kKeyEnter}}, kSubMenuHint},
+  };
+  for (const auto& c : cases) {
+    freshScreen();
+    ExitRequested = false;
+    push(c.steps);
+    runBar();
+    EXPECT_EQ(RowChars(25, 1, 80), shownHint(c.hint)) << c.name;
+  }
+}
+
 }  // namespace

@@ -213,6 +213,59 @@ TEST_F(Engine, EscInASubmenuRedrawsTheParent) {
   EXPECT_EQ(highlightedRow(2), 2);
 }
 
+// A first box at columns 1-8, rows 1-7: One on row 2, Off (dimmed) on 3, a
+// separator on 4, Sub on 5 and Last on 6. Sub opens a box at columns 7-11,
+// rows 5-8, with x on row 6 and y on row 7; it covers the parent's right
+// frame and marker column.
+struct TwoLevelMenus {
+  MenuTopic Parent, Child;
+  TwoLevelMenus() {
+    MenuInitTopic(Child, "", 0, 0);
+    addPicks(Child, {"~x", "~y"}, 50);
+    MenuInitTopic(Parent, "", 0, 0);
+    MenuAddPick(Parent, "~One", true, 0, 1, nullptr);
+    MenuAddPick(Parent, "~Off", false, 0, 2, nullptr);
+    MenuAddPick(Parent, "-", false, 0, 0, nullptr);
+    MenuAddPick(Parent, "~Sub", true, 0, 4, &Child);
+    MenuAddPick(Parent, "~Last", true, 0, 5, nullptr);
+  }
+};
+
+// The hint of the innermost box's level is on the status line whenever the
+// engine waits for a key, however the level changed.
+TEST_F(Engine, StatusHintFollowsTheLevel) {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+    uint8_t action;
+    const char* want;
+  } cases[] = {
+      {"first box", {}, ActNone, "top"},
+      {"a submenu", {'S'}, ActNone, "sub"},
+      {"closed by Esc", {'S', kKeyEsc}, ActNone, "top"},
+      {"closed by the despatcher", {'S', 'X'}, ActCloseLevel, "top"},
+      {"a pick that stays", {'S', 'X'}, ActRedrawPick, "sub"},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    TwoLevelMenus menus;
+    MenuSettings.TopLevelHint = "top";
+    MenuSettings.SubLevelHint = "sub";
+    gNextAction = c.action;
+    for (KeyCode key : c.keys) PushKey(key);
+    runUntilKeysEnd(menus.Parent);
+    EXPECT_EQ(RowChars(ScreenRows, 1, 4), std::string(c.want) + " ") << c.name;
+  }
+}
+
+TEST_F(Engine, WithoutHintsTheStatusLineIsLeftAlone) {
+  TwoLevelMenus menus;
+  WriteAt(1, ScreenRows, 7, 0, "mine");
+  PushKey('S');
+  runUntilKeysEnd(menus.Parent);
+  EXPECT_EQ(RowChars(ScreenRows, 1, 4), "mine");
+}
+
 void runAndPrintFatal(MenuTopic& topic) {
   dup2(STDERR_FILENO, STDOUT_FILENO);  // so the death test sees the console line
   MenuRun(topic);
