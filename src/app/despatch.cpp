@@ -11,6 +11,7 @@
 #include "scanner/avfunctions.h"
 #include "scanner/dosshell.h"
 #include "scanner/runs.h"
+#include "screen/keyboard.h"
 #include "setup/labels.h"
 #include "setup/setup.h"
 #include "setup/state.h"
@@ -100,6 +101,16 @@ bool runOperation(uint16_t code) {
 
 int wrapMenu(int menu) { return (menu + kMenuBarEntries - 1) % kMenuBarEntries + 1; }
 
+// A click on a name in the menu bar closes the open menu for that one.
+bool openClickedMenu() {
+  const MousePosition at = LastMousePosition();
+  const int entry = MenuBarEntryAt(at.Col, at.Row);
+  if (entry == 0) return false;
+  CurrentMenu = entry;
+  MenuCloseAll();
+  return true;
+}
+
 }  // namespace
 
 void MainDespatcher(uint16_t& code, uint8_t& action) {
@@ -129,6 +140,7 @@ void MainKeyHook(KeyCode& key, uint16_t code) {
   const bool dropDown = code < kFirstSubmenuCode;
   switch (key) {
     case kKeyEsc:
+    case kKeyMouseRightButton:
       if (dropDown) key = 0;
       break;
     case kKeyAltX:
@@ -148,6 +160,9 @@ void MainKeyHook(KeyCode& key, uint16_t code) {
         CurrentMenu = wrapMenu(CurrentMenu + 1);
         key = kKeyEsc;
       }
+      break;
+    case kKeyMouseLeftButton:
+      if (openClickedMenu()) key = 0;
       break;
     default: break;
   }

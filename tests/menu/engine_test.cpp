@@ -231,6 +231,55 @@ struct TwoLevelMenus {
   }
 };
 
+struct Point {
+  int col;
+  int row;
+};
+
+TEST_F(Engine, AClickSelectsThePickUnderThePointerAndNothingElse) {
+  const struct {
+    const char* name;
+    std::vector<Point> clicks;
+    std::vector<uint16_t> despatched;
+    bool childOpen;
+  } cases[] = {
+      {"a pick", {{3, 6}}, {5}, false},
+      {"the highlighted pick", {{7, 2}}, {1}, false},
+      {"a dimmed pick", {{3, 3}}, {}, false},
+      {"a separator", {{3, 4}}, {}, false},
+      {"the left frame", {{1, 2}}, {}, false},
+      {"the right frame", {{8, 6}}, {}, false},
+      {"the bottom frame", {{3, 7}}, {}, false},
+      {"the shadow", {{9, 3}}, {}, false},
+      {"the desktop", {{40, 12}}, {}, false},
+      {"a pick with a submenu opens it", {{2, 5}}, {}, true},
+      {"a pick of the submenu", {{2, 5}, {9, 7}}, {51}, true},
+      {"the submenu's frame over a parent pick", {{2, 5}, {7, 6}}, {}, true},
+      {"a pick of the parent closes the submenu first", {{2, 5}, {3, 2}}, {1}, false},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    gDespatched.clear();
+    TwoLevelMenus menus;
+    MenuSettings.BoxStyle = 6;
+    for (const Point& at : c.clicks) PushClick(at.col, at.row);
+    runUntilKeysEnd(menus.Parent);
+    EXPECT_EQ(gDespatched, c.despatched) << c.name;
+    EXPECT_EQ(CellAt(11, 5).Char == 0xBF, c.childOpen) << c.name << ": the submenu's corner";
+  }
+}
+
+TEST_F(Engine, ClicksWithoutAPointerCellAndRightClicks) {
+  TwoLevelMenus menus;
+  PushKey(kKeyMouseLeftButton);  // no cell: nothing is under the pointer
+  PushClick(2, 5);
+  PushClick(40, 12, kKeyMouseRightButton);  // Esc, wherever it is
+  runUntilKeysEnd(menus.Parent);
+  EXPECT_TRUE(gDespatched.empty());
+  EXPECT_NE(CellAt(11, 5).Char, 0xBF) << "the submenu closed";
+  EXPECT_EQ(highlightedRow(2), 5) << "the parent's bar stays on Sub";
+}
+
 // The hint of the innermost box's level is on the status line whenever the
 // engine waits for a key, however the level changed.
 TEST_F(Engine, StatusHintFollowsTheLevel) {
