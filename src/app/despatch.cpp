@@ -1,7 +1,5 @@
 #include "app/despatch.h"
 
-#include <array>
-
 #include "app/setupdialogs.h"
 #include "dialogs/about.h"
 #include "dialogs/drives.h"
@@ -13,7 +11,7 @@
 #include "scanner/avfunctions.h"
 #include "scanner/dosshell.h"
 #include "scanner/runs.h"
-#include "screen/status.h"
+#include "screen/keyboard.h"
 #include "setup/labels.h"
 #include "setup/setup.h"
 #include "setup/state.h"
@@ -80,8 +78,6 @@ const OperationPick kOperationPicks[] = {
     {112, EditCleanPath},    {113, PickCleanDrives},
 };
 
-constexpr std::array<uint16_t, 7> kSubmenuCodes{23, 24, 25, 27, 32, 33, 35};
-
 bool cycleOption(uint16_t code, uint8_t& action) {
   for (const OptionPick& pick : kOptionPicks) {
     if (pick.Code != code) continue;
@@ -103,17 +99,16 @@ bool runOperation(uint16_t code) {
   return false;
 }
 
-void showHintFor(uint16_t code) {
-  if (code < kFirstSubmenuCode) ShowStatus(kMainMenuHint);
-  else if (code > kFirstSubmenuCode) ShowStatus(kSubMenuHint);
-}
-
 int wrapMenu(int menu) { return (menu + kMenuBarEntries - 1) % kMenuBarEntries + 1; }
 
-bool opensSubmenu(uint16_t code) {
-  for (uint16_t submenu : kSubmenuCodes)
-    if (submenu == code) return true;
-  return false;
+// A click on a name in the menu bar closes the open menu for that one.
+bool openClickedMenu() {
+  const MousePosition at = LastMousePosition();
+  const int entry = MenuBarEntryAt(at.Col, at.Row);
+  if (entry == 0) return false;
+  CurrentMenu = entry;
+  MenuCloseAll();
+  return true;
 }
 
 }  // namespace
@@ -140,13 +135,13 @@ void MainDespatcher(uint16_t& code, uint8_t& action) {
   }
 }
 
+// The engine keeps the status line in step with the open menu's level.
 void MainKeyHook(KeyCode& key, uint16_t code) {
-  showHintFor(code);
   const bool dropDown = code < kFirstSubmenuCode;
   switch (key) {
     case kKeyEsc:
+    case kKeyMouseRightButton:
       if (dropDown) key = 0;
-      else ShowStatus(kMainMenuHint);
       break;
     case kKeyAltX:
       ExitRequested = true;
@@ -157,7 +152,6 @@ void MainKeyHook(KeyCode& key, uint16_t code) {
     case kKeyLeft:
     case kKeyMouseLeft:
       if (dropDown) CurrentMenu = wrapMenu(CurrentMenu - 1);
-      else ShowStatus(kMainMenuHint);
       key = kKeyEsc;
       break;
     case kKeyRight:
@@ -167,9 +161,8 @@ void MainKeyHook(KeyCode& key, uint16_t code) {
         key = kKeyEsc;
       }
       break;
-    case kKeyEnter:
     case kKeyMouseLeftButton:
-      if (opensSubmenu(code)) ShowStatus(kSubMenuHint);
+      if (openClickedMenu()) key = 0;
       break;
     default: break;
   }

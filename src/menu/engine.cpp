@@ -9,6 +9,7 @@
 #include "screen/backend.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
+#include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -384,6 +385,13 @@ void moveAndSelect(int n) {
   selectCurrent();
 }
 
+// The box left on top is redrawn whole: a closed box may have changed its
+// picks.
+void closeDownTo(int level) {
+  while (gRun.Level > level) closeInnermost();
+  drawBox();
+}
+
 void escape() {
   if (gRun.Level == 1) {
     if (!MenuSettings.EscEndsRun) return;
@@ -391,16 +399,53 @@ void escape() {
     gRun.Done = true;
     return;
   }
-  closeInnermost();
-  drawBox();
+  closeDownTo(gRun.Level - 1);
+}
+
+// ---- the mouse
+
+bool holds(const MenuLevel& level, MousePosition at) {
+  return at.Col >= level.X1 && at.Col <= level.X2 && at.Row >= level.Y1 && at.Row <= level.Y2;
+}
+
+// The box on top at the pointer, or 0: each box covers part of its parent.
+int levelAt(MousePosition at) {
+  for (int n = gRun.Level; n >= 1; --n)
+    if (holds(gRun.Levels[n], at)) return n;
+  return 0;
+}
+
+// The active pick drawn at the pointer inside the frame of a box, or 0.
+int activePickAt(int n, MousePosition at) {
+  const MenuLevel& level = gRun.Levels[n];
+  if (at.Col <= level.X1 || at.Col >= level.X2 || at.Row <= level.Y1 || at.Row >= level.Y2) return 0;
+  const int pick = level.Top + at.Row - level.Y1 - 1;
+  const MenuPick* shown = MenuPickAt(*level.Topic, static_cast<uint16_t>(pick));
+  return shown && shown->Active ? pick : 0;
+}
+
+// A click on a pick selects it, also in a parent box, whose submenus close
+// first; a click anywhere else does nothing.
+void clickAt(MousePosition at) {
+  const int level = levelAt(at);
+  const int pick = level == 0 ? 0 : activePickAt(level, at);
+  if (pick == 0) return;
+  if (level < gRun.Level) closeDownTo(level);
+  moveTo(pick);
+  selectCurrent();
+}
+
+void showLevelHint() {
+  const std::string_view hint = gRun.Level > 1 ? MenuSettings.SubLevelHint : MenuSettings.TopLevelHint;
+  if (!hint.empty()) ShowStatus(hint);
 }
 
 void actOn(KeyCode key) {
   switch (key) {
     case kKeyEsc:
     case kKeyMouseRightButton: escape(); break;
-    case kKeyEnter:
-    case kKeyMouseLeftButton: selectCurrent(); break;
+    case kKeyEnter: selectCurrent(); break;
+    case kKeyMouseLeftButton: clickAt(LastMousePosition()); break;
     case kKeyDown: moveTo(nextActive(true)); break;
     case kKeySpace:
     case kKeyMouseDown: moveTo(nextActive(false)); break;
@@ -493,9 +538,12 @@ void MenuRun(MenuTopic& topic) {
   openTopic(topic);
   while (!gRun.Done) {
     drawScrollMarks();
+    showLevelHint();
     KeyCode key = GetKey();
     MenuSettings.KeyHook(key, highlightedCode());
-    if (key == 0) continue;
+    if (key == 0 || gRun.Done) continue;
     actOn(static_cast<KeyCode>(upper(static_cast<char>(key))));
   }
 }
+
+void MenuCloseAll() { carryOut(ActCloseAll); }

@@ -60,6 +60,10 @@ struct MenuSettingsRecord {
   MenuKeyHook KeyHook = nullptr;
   MenuDespatcher Despatcher = nullptr;
   bool DespatcherSet = false;
+  // The status line while the first box is the innermost one, and while a
+  // submenu is; shown before every key is read. Empty: left alone.
+  std::string_view TopLevelHint;
+  std::string_view SubLevelHint;
 };
 
 extern MenuSettingsRecord MenuSettings;
@@ -79,6 +83,9 @@ void MenuSetDespatcher(MenuDespatcher despatcher);
 // Runs the topic as the first box until Esc or the despatcher ends the run;
 // every box it opened is closed again.
 void MenuRun(MenuTopic& topic);
+// From a key hook: closes every open box and ends the run, for a hook that
+// leaves the menu on something other than a key of the engine's.
+void MenuCloseAll();
 
 // Pick n of a topic (from 1), or none.
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);

@@ -226,6 +226,22 @@ void toggleCurrent(ListRun& run) {
   drawItem(run, PickCurrent, true);
 }
 
+// The item drawn at the pointer inside the frame, or 0.
+int itemAt(const ListLayout& l, MousePosition at) {
+  if (at.Col <= l.X1 || at.Col >= l.X2 || at.Row <= l.Y1 || at.Row >= l.Y2) return 0;
+  return PickTop + at.Row - l.Y1 - 1;
+}
+
+// A click on an item moves the cursor there and is then the key that ticks
+// it in a list of ticks, or that accepts it in a list to pick one from;
+// anywhere else a click is no key at all.
+KeyCode clickedKey(const ListRun& run) {
+  const int n = itemAt(run.Layout, LastMousePosition());
+  if (n == 0) return 0;
+  moveCursorTo(run, n);
+  return PickListSettings.ToggleAllowed ? kKeySpace : kKeyEnter;
+}
+
 // True when the key ends the list.
 bool actOnKey(const ListRun& run, KeyCode key) {
   switch (key) {
@@ -250,6 +266,7 @@ KeyCode runKeys(ListRun& run) {
   for (;;) {
     KeyCode key = GetKey();
     if (s.ListHook != nullptr) s.ListHook(key, PickCurrent);
+    if (key == kKeyMouseLeftButton) key = clickedKey(run);
     if (s.EndKeys[key]) return key;
     if (key == 0) continue;
     if (s.ToggleKeys[key] && s.ToggleAllowed) {
@@ -279,7 +296,7 @@ bool openList(ListRun& run) {
 
 void PickListInit() {
   PickListSettings = PickListSettingsRecord{};
-  PickListSettings.EndKeys.set(kKeyEnter).set(kKeyMouseLeftButton);
+  PickListSettings.EndKeys.set(kKeyEnter);
   PickListSettings.ToggleKeys.set(kKeySpace);
   PickListSettings.ListHook = ignoreKey;
   if (!ColourAdapter()) {

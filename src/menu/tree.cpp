@@ -37,6 +37,7 @@ const BarEntry kMenuBar[kMenuBarEntries] = {
     {2, 7, &DesktopTopic}, {13, 5, &ScanTopic}, {21, 6, &CleanTopic}, {30, 7, &MiscTopic}};
 
 constexpr char kMenuBarText[] = "Desktop    Scan    Clean    Misc";
+constexpr int kMenuBarRow = 1;
 constexpr uint8_t kMenuTopRow = 2;
 
 void add(MenuTopic& topic, std::string_view text, bool active, uint16_t code, MenuTopic* subTopic = nullptr) {
@@ -175,11 +176,14 @@ void buildCleanTarget() {
   RefreshCleanTargetPicks();
 }
 
+// A name and a blank either side.
+Rect barSpan(const BarEntry& entry) {
+  return Rect{entry.FirstColumn - 1, kMenuBarRow, entry.FirstColumn + entry.Length, kMenuBarRow};
+}
+
 void highlightMenuBar() {
-  SetAreaColour(Rect{1, 1, kScreenCols, 1}, Colour(MenuFore), Colour(MenuBack));
-  const BarEntry& entry = kMenuBar[CurrentMenu - 1];
-  SetAreaColour(Rect{entry.FirstColumn - 1, 1, entry.FirstColumn + entry.Length, 1}, Colour(MenuHotFore),
-                Colour(SelectBack));
+  SetAreaColour(Rect{1, kMenuBarRow, kScreenCols, kMenuBarRow}, Colour(MenuFore), Colour(MenuBack));
+  SetAreaColour(barSpan(kMenuBar[CurrentMenu - 1]), Colour(MenuHotFore), Colour(SelectBack));
 }
 
 }  // namespace
@@ -240,16 +244,25 @@ void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook) {
   MenuSettings.RightMark = ' ';
   MenuSettings.KeyHook = keyHook;
   MenuSettings.EscEndsRun = true;
+  MenuSettings.TopLevelHint = kMainMenuHint;
+  MenuSettings.SubLevelHint = kSubMenuHint;
 }
 
 void RunMenuBar() {
   CurrentMenu = 1;
-  WriteAt(2, 1, Colour(MenuFore), Colour(MenuBack), kMenuBarText);
+  WriteAt(2, kMenuBarRow, Colour(MenuFore), Colour(MenuBack), kMenuBarText);
   while (!ExitRequested) {
     highlightMenuBar();
     const BarEntry& entry = kMenuBar[CurrentMenu - 1];
     MenuSettings.TopX = static_cast<uint8_t>(entry.FirstColumn - 1);
-    ShowStatus(kMainMenuHint);
     MenuRun(*entry.Topic);
   }
+}
+
+int MenuBarEntryAt(int col, int row) {
+  for (int n = 1; n <= kMenuBarEntries; ++n) {
+    const Rect span = barSpan(kMenuBar[n - 1]);
+    if (row == span.Row1 && col >= span.Col1 && col <= span.Col2) return n;
+  }
+  return 0;
 }

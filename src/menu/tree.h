@@ -23,6 +23,8 @@ constexpr int kMenuBarEntries = 4;
 void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook);
 // Runs the drop-down menus until the user leaves.
 void RunMenuBar();
+// The menu bar entry whose highlight covers the cell, or 0.
+int MenuBarEntryAt(int col, int row);
 
 // The picks whose text or state follows the setup or the files present;
 // every place that changes what they show calls these.

@@ -82,6 +82,8 @@ void PushText(std::string_view plainKeys) {
   for (char ch : plainKeys) PushKey(static_cast<KeyCode>(ch), false);
 }
 
+void PushClick(int col, int row, KeyCode button) { gDevice.Keys.push_back(DecodedKey{button, true, col, row}); }
+
 int PendingKeys() { return static_cast<int>(gDevice.Keys.size()); }
 
 std::string RowChars(int row, int col1, int col2) {

@@ -25,6 +25,8 @@ void UseUnattendedScreen();
 void PushKey(KeyCode code);
 void PushKey(KeyCode code, bool extended);
 void PushText(std::string_view plainKeys);
+// Queues a mouse button pressed with the pointer on a cell.
+void PushClick(int col, int row, KeyCode button = kKeyMouseLeftButton);
 int PendingKeys();
 
 // One screen row as UTF-8, or the whole screen, rows joined by "\n".

@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kWaitStepMs = 100;
 
+MousePosition gLastMouse;
+
 // Dropped keys (Code -1) are not keys: the read goes on.
 bool readKey(int timeoutMs, KeyCode& code) {
   DecodedKey key;
@@ -19,10 +21,13 @@ bool readKey(int timeoutMs, KeyCode& code) {
   } while (key.Code < 0);
   code = static_cast<KeyCode>(key.Code);
   LastKeyExtended = key.Extended;
+  gLastMouse = MousePosition{key.Col, key.Row};
   return true;
 }
 
 }  // namespace
+
+MousePosition LastMousePosition() { return gLastMouse; }
 
 KeyCode GetKey() {
   BackendPresent();

@@ -8,6 +8,15 @@
 // True when the last key came from a scan code or the mouse.
 extern bool LastKeyExtended;
 
+struct MousePosition {
+  int Col = 0;
+  int Row = 0;
+};
+
+// The cell the pointer was on when the last key came from the mouse; {0, 0}
+// after any other key.
+MousePosition LastMousePosition();
+
 KeyCode GetKey();
 // Waits up to `ms` in steps of 100 ms; a key ends the wait and is used up.
 void WaitOrKey(int ms);

@@ -129,6 +129,8 @@ constexpr KeypadChar kKeypadChars[] = {
 size_t Give(DecodedKey& key, int code, bool extended, size_t used) {
   key.Code = code;
   key.Extended = extended && code >= 0;
+  key.Col = 0;
+  key.Row = 0;
   return used;
 }
 
@@ -333,23 +335,55 @@ size_t DecodeX10Mouse(std::string_view input, bool moreMayFollow,
   return Drop(key, kX10MouseReportLength);
 }
 
-// An SGR mouse report: ESC [ < button ; column ; row, then M on a press and
-// m on a release. Presses and the wheel become the mouse keys; releases and
-// motion are dropped.
-size_t DecodeSgrMouse(std::string_view parameterText, uint8_t final, size_t used, DecodedKey& key) {
-  constexpr int kLeftPress = 0, kRightPress = 2, kWheelUp = 64, kWheelDown = 65;
-  if (final != 'M') return Drop(key, used);
-  const std::string_view buttonText = parameterText.substr(1, parameterText.find(';') - 1);
-  if (buttonText.empty() || !IsAllDigits(buttonText) || buttonText.size() > 3) return Drop(key, used);
+// The fields of an SGR mouse report after its '<': button;column;row.
+struct SgrReport {
   int button = 0;
-  for (char digit : buttonText) button = button * 10 + (digit - '0');
-  switch (button) {
-    case kLeftPress: return Give(key, kKeyMouseLeftButton, true, used);
-    case kRightPress: return Give(key, kKeyMouseRightButton, true, used);
-    case kWheelUp: return Give(key, kKeyMouseUp, true, used);
-    case kWheelDown: return Give(key, kKeyMouseDown, true, used);
-    default: return Drop(key, used);
+  int col = 0;
+  int row = 0;
+};
+
+bool ParseSgrReport(std::string_view text, SgrReport& report) {
+  int* const fields[] = {&report.button, &report.col, &report.row};
+  size_t field = 0;
+  bool hasDigit = false;
+  for (char c : text) {
+    if (c == ';') {
+      if (!hasDigit || ++field == std::size(fields)) return false;
+      hasDigit = false;
+    } else if (IsDigit(static_cast<uint8_t>(c))) {
+      int& value = *fields[field];
+      if (value < kParameterCeiling) value = value * 10 + (c - '0');
+      hasDigit = true;
+    } else {
+      return false;
+    }
   }
+  return hasDigit && field == std::size(fields) - 1;
+}
+
+int SgrMouseKey(int button) {
+  constexpr int kLeftPress = 0, kRightPress = 2, kWheelUp = 64, kWheelDown = 65;
+  switch (button) {
+    case kLeftPress: return kKeyMouseLeftButton;
+    case kRightPress: return kKeyMouseRightButton;
+    case kWheelUp: return kKeyMouseUp;
+    case kWheelDown: return kKeyMouseDown;
+    default: return -1;
+  }
+}
+
+// An SGR mouse report: ESC [ < button ; column ; row, then M on a press and
+// m on a release. Presses and the wheel become the mouse keys, with the cell
+// the pointer is on; releases and motion are dropped.
+size_t DecodeSgrMouse(std::string_view parameterText, uint8_t final, size_t used, DecodedKey& key) {
+  SgrReport report;
+  if (final != 'M' || !ParseSgrReport(parameterText.substr(1), report)) return Drop(key, used);
+  Give(key, SgrMouseKey(report.button), true, used);
+  if (key.Code >= 0) {
+    key.Col = report.col;
+    key.Row = report.row;
+  }
+  return used;
 }
 
 size_t DecodeCsi(std::string_view input, bool moreMayFollow, DecodedKey& key) {

@@ -7,6 +7,8 @@
 struct DecodedKey {
   int Code = -1;          // KeyCode 0..255, or -1 when the bytes were dropped
   bool Extended = false;  // the key came from a scan code (or the mouse)
+  int Col = 0;            // the pointer's cell, for a mouse key; 0 otherwise
+  int Row = 0;
 };
 
 // Decodes the first key at the start of `input` (which is not empty).

@@ -270,4 +270,112 @@ TEST_F(Menus, EnterOnASubmenuPickShowsTheSubmenuHint) {
   EXPECT_NE(RowChars(25, 1, 80).find("Esc - Last menu"), std::string::npos);
 }
 
+// The hint as the status line shows it: no "~", blanks to column 80.
+std::string shownHint(const char* hint) {
+  std::string shown;
+  for (const char* ch = hint; *ch; ++ch)
+    if (*ch != '~') shown.push_back(*ch);
+  shown.resize(80, ' ');
+  return shown;
+}
+
+struct Step {
+  KeyCode key;
+  int col = 0;  // a mouse key's cell
+  int row = 0;
+};
+
+void push(const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    if (step.col != 0) PushClick(step.col, step.row, step.key);
+    else PushKey(step.key);
+  }
+}
+
+// The Scan menu spans columns 12-35 with "Set Options" on row 8; its
+// options open on columns 34-63, rows 8-23.
+const Step kToScan{kKeyRight};
+const Step kOpenOptions{'o'};
+
+TEST_F(Menus, StatusHintFollowsEveryWayInAndOutOfASubmenu) {
+  build();
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    const char* hint;
+  } cases[] = {
+      {"a drop-down menu", {kToScan}, kMainMenuHint},
+      {"Enter opens", {kToScan, {kKeyDown}, {kKeyEnter}}, kSubMenuHint},
+      {"a hot letter opens", {kToScan, kOpenOptions}, kSubMenuHint},
+      {"a left click opens", {kToScan, {kKeyMouseLeftButton, 15, 8}}, kSubMenuHint},
+      {"Esc closes", {kToScan, kOpenOptions, {kKeyEsc}}, kMainMenuHint},
+      {"the right button closes", {kToScan, kOpenOptions, {kKeyMouseRightButton, 70, 3}}, kMainMenuHint},
+      {"Alt-X closes", {kToScan, kOpenOptions, {kKeyAltX}}, kMainMenuHint},
+      {"Left closes", {kToScan, kOpenOptions, {kKeyLeft}}, kMainMenuHint},
+      {"an option changed stays", {kToScan, kOpenOptions, {kKeyEnter}}, kSubMenuHint},
+  };
+  for (const auto& c : cases) {
+    freshScreen();
+    ExitRequested = false;
+    push(c.steps);
+    runBar();
+    EXPECT_EQ(RowChars(25, 1, 80), shownHint(c.hint)) << c.name;
+  }
+}
+
+TEST_F(Menus, AClickOnABarNameOpensThatMenuAndRunsNoPick) {
+  build();
+  const struct {
+    const char* name;
+    std::vector<Step> steps;
+    int menu;
+    Rect box;
+  } cases[] = {
+      // End puts the bar on Quit, which must not run.
+      {"Misc from Desktop", {{kKeyEnd}, {kKeyMouseLeftButton, 30, 1}}, 4, {29, 2, 51, 10}},
+      {"the blank before a name", {{kKeyEnd}, {kKeyMouseLeftButton, 29, 1}}, 4, {29, 2, 51, 10}},
+      {"Desktop from a submenu", {kToScan, kOpenOptions, {kKeyMouseLeftButton, 5, 1}}, 1, {1, 2, 22, 9}},
+      {"Clean from Scan", {kToScan, {kKeyMouseLeftButton, 27, 1}}, 3, {20, 2, 44, 9}},
+  };
+  for (const auto& c : cases) {
+    freshScreen();
+    ExitRequested = false;
+    push(c.steps);
+    runBar();
+    EXPECT_FALSE(ExitRequested) << c.name;
+    EXPECT_EQ(CurrentMenu, c.menu) << c.name;
+    EXPECT_EQ(CellAt(c.box.Col1, c.box.Row1).Char, 0xDA) << c.name;
+    EXPECT_EQ(CellAt(c.box.Col2, c.box.Row2).Char, 0xD9) << c.name;
+    EXPECT_EQ(CellAt(63, 8).Char, 177) << c.name << ": no submenu left open";
+    EXPECT_EQ(RowChars(25, 1, 80), shownHint(kMainMenuHint)) << c.name;
+  }
+}
+
+TEST_F(Menus, AClickOffTheBarNamesChangesNothing) {
+  build();
+  for (int col : {10, 11, 19, 38, 60}) {
+    freshScreen();
+    PushKey(kKeyEnd);
+    PushClick(col, 1);
+    runBar();
+    EXPECT_EQ(CurrentMenu, 1) << col;
+    EXPECT_EQ(CellAt(2, 8).Attr, highlight()) << col << ": the bar still on Quit";
+  }
+}
+
+TEST_F(Menus, AClickOnAPickRunsThatPick) {
+  build();
+  PushClick(5, 8);  // Quit, while the bar is on Save Setup
+  RunMenuBar();     // returns: the run ended
+  EXPECT_TRUE(ExitRequested);
+}
+
+TEST_F(Menus, TheRightButtonOnADropDownIsEscThere) {
+  build();
+  PushKey(kKeyDown);  // past the dimmed Load Setup to Shell to DOS
+  PushClick(40, 20, kKeyMouseRightButton);
+  runBar();
+  EXPECT_EQ(CellAt(2, 6).Attr, highlight()) << "the menu was not opened afresh";
+}
+
 }  // namespace

@@ -213,6 +213,108 @@ TEST_F(Engine, EscInASubmenuRedrawsTheParent) {
   EXPECT_EQ(highlightedRow(2), 2);
 }
 
+// A first box at columns 1-8, rows 1-7: One on row 2, Off (dimmed) on 3, a
+// separator on 4, Sub on 5 and Last on 6. Sub opens a box at columns 7-11,
+// rows 5-8, with x on row 6 and y on row 7; it covers the parent's right
+// frame and marker column.
+struct TwoLevelMenus {
+  MenuTopic Parent, Child;
+  TwoLevelMenus() {
+    MenuInitTopic(Child, "", 0, 0);
+    addPicks(Child, {"~x", "~y"}, 50);
+    MenuInitTopic(Parent, "", 0, 0);
+    MenuAddPick(Parent, "~One", true, 0, 1, nullptr);
+    MenuAddPick(Parent, "~Off", false, 0, 2, nullptr);
+    MenuAddPick(Parent, "-", false, 0, 0, nullptr);
+    MenuAddPick(Parent, "~Sub", true, 0, 4, &Child);
+    MenuAddPick(Parent, "~Last", true, 0, 5, nullptr);
+  }
+};
+
+struct Point {
+  int col;
+  int row;
+};
+
+TEST_F(Engine, AClickSelectsThePickUnderThePointerAndNothingElse) {
+  const struct {
+    const char* name;
+    std::vector<Point> clicks;
+    std::vector<uint16_t> despatched;
+    bool childOpen;
+  } cases[] = {
+      {"a pick", {{3, 6}}, {5}, false},
+      {"the highlighted pick", {{7, 2}}, {1}, false},
+      {"a dimmed pick", {{3, 3}}, {}, false},
+      {"a separator", {{3, 4}}, {}, false},
+      {"the left frame", {{1, 2}}, {}, false},
+      {"the right frame", {{8, 6}}, {}, false},
+      {"the bottom frame", {{3, 7}}, {}, false},
+      {"the shadow", {{9, 3}}, {}, false},
+      {"the desktop", {{40, 12}}, {}, false},
+      {"a pick with a submenu opens it", {{2, 5}}, {}, true},
+      {"a pick of the submenu", {{2, 5}, {9, 7}}, {51}, true},
+      {"the submenu's frame over a parent pick", {{2, 5}, {7, 6}}, {}, true},
+      {"a pick of the parent closes the submenu first", {{2, 5}, {3, 2}}, {1}, false},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    gDespatched.clear();
+    TwoLevelMenus menus;
+    MenuSettings.BoxStyle = 6;
+    for (const Point& at : c.clicks) PushClick(at.col, at.row);
+    runUntilKeysEnd(menus.Parent);
+    EXPECT_EQ(gDespatched, c.despatched) << c.name;
+    EXPECT_EQ(CellAt(11, 5).Char == 0xBF, c.childOpen) << c.name << ": the submenu's corner";
+  }
+}
+
+TEST_F(Engine, ClicksWithoutAPointerCellAndRightClicks) {
+  TwoLevelMenus menus;
+  PushKey(kKeyMouseLeftButton);  // no cell: nothing is under the pointer
+  PushClick(2, 5);
+  PushClick(40, 12, kKeyMouseRightButton);  // Esc, wherever it is
+  runUntilKeysEnd(menus.Parent);
+  EXPECT_TRUE(gDespatched.empty());
+  EXPECT_NE(CellAt(11, 5).Char, 0xBF) << "the submenu closed";
+  EXPECT_EQ(highlightedRow(2), 5) << "the parent's bar stays on Sub";
+}
+
+// The hint of the innermost box's level is on the status line whenever the
+// engine waits for a key, however the level changed.
+TEST_F(Engine, StatusHintFollowsTheLevel) {
+  const struct {
+    const char* name;
+    std::vector<KeyCode> keys;
+    uint8_t action;
+    const char* want;
+  } cases[] = {
+      {"first box", {}, ActNone, "top"},
+      {"a submenu", {'S'}, ActNone, "sub"},
+      {"closed by Esc", {'S', kKeyEsc}, ActNone, "top"},
+      {"closed by the despatcher", {'S', 'X'}, ActCloseLevel, "top"},
+      {"a pick that stays", {'S', 'X'}, ActRedrawPick, "sub"},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    TwoLevelMenus menus;
+    MenuSettings.TopLevelHint = "top";
+    MenuSettings.SubLevelHint = "sub";
+    gNextAction = c.action;
+    for (KeyCode key : c.keys) PushKey(key);
+    runUntilKeysEnd(menus.Parent);
+    EXPECT_EQ(RowChars(ScreenRows, 1, 4), std::string(c.want) + " ") << c.name;
+  }
+}
+
+TEST_F(Engine, WithoutHintsTheStatusLineIsLeftAlone) {
+  TwoLevelMenus menus;
+  WriteAt(1, ScreenRows, 7, 0, "mine");
+  PushKey('S');
+  runUntilKeysEnd(menus.Parent);
+  EXPECT_EQ(RowChars(ScreenRows, 1, 4), "mine");
+}
+
 void runAndPrintFatal(MenuTopic& topic) {
   dup2(STDERR_FILENO, STDOUT_FILENO);  // so the death test sees the console line
   MenuRun(topic);

@@ -299,7 +299,7 @@ struct EndCase {
 
 const EndCase kEnds[] = {
     {"Enter", true, kKeyEnter, true},
-    {"left button", true, kKeyMouseLeftButton, true},
+    {"a click off the list", true, kKeyMouseLeftButton, false},
     {"Esc", true, kKeyEsc, true},
     {"right button", true, kKeyMouseRightButton, true},
     {"Esc not allowed", false, kKeyEsc, false},
@@ -317,6 +317,45 @@ TEST_F(PickListTest, EndKeysAndEsc) {
     EXPECT_EQ(PickLastKey, c.ends ? c.key : kKeyEnter) << c.name;
     EXPECT_EQ(PendingKeys(), c.ends ? 1 : 0) << c.name;
     EXPECT_EQ(PickLastIndex, 2) << c.name;
+  }
+}
+
+struct ClickCase {
+  const char* name;
+  int items;
+  bool toggles;
+  Keys before;
+  int col;
+  int row;
+  KeyCode lastKey;
+  int index;
+  int ticked;  // the one ticked item, or 0
+};
+
+// Three items fill rows 8-10 of the window at columns 33-46; twenty-six
+// fill rows 8-17. Every script ends in Esc.
+const ClickCase kClicks[] = {
+    {"a tick list ticks the line", 3, true, {}, 40, 10, kKeyEsc, 3, 3},
+    {"a pick list accepts the line", 3, false, {}, 40, 9, kKeyEnter, 2, 0},
+    {"the tick column is on the line", 3, false, {}, 35, 10, kKeyEnter, 3, 0},
+    {"a scrolled list counts from the top line", 26, false, {kKeyPgDn}, 40, 9, kKeyEnter, 12, 0},
+    {"the left frame", 3, true, {kKeyDown}, 33, 9, kKeyEsc, 2, 0},
+    {"the right frame", 3, true, {}, 46, 9, kKeyEsc, 1, 0},
+    {"the top frame", 3, false, {}, 40, 7, kKeyEsc, 1, 0},
+    {"the desktop", 3, false, {}, 10, 9, kKeyEsc, 1, 0},
+};
+
+TEST_F(PickListTest, AClickOnALineActsThereAsSpaceOrEnterWould) {
+  for (const ClickCase& c : kClicks) {
+    freshStart();
+    PickListSettings.ToggleAllowed = c.toggles;
+    pushKeys(c.before);
+    PushClick(c.col, c.row);
+    PushKey(kKeyEsc);
+    PickList(driveEntries(c.items), 10);
+    EXPECT_EQ(PickLastKey, c.lastKey) << c.name;
+    EXPECT_EQ(PickLastIndex, c.index) << c.name;
+    for (int n = 1; n <= c.items; ++n) EXPECT_EQ(PickSelected[n], n == c.ticked) << c.name << ", item " << n;
   }
 }
 
@@ -403,7 +442,6 @@ struct DriveEnding {
 const DriveEnding kDriveEndings[] = {
     {"Esc keeps the drives", kKeyEsc, false},
     {"Enter stores the ticks", kKeyEnter, true},
-    {"a click ends without storing", kKeyMouseLeftButton, false},
 };
 
 TEST_F(PickListTest, DriveDialogsStoreTheTicksOnlyForEnter) {
@@ -424,6 +462,20 @@ TEST_F(PickListTest, DriveDialogsStoreTheTicksOnlyForEnter) {
       EXPECT_EQ(CellAt(d.col1, d.row1).Char, kFill) << d.name << ", " << e.name << ": the screen beneath is back";
       EXPECT_EQ(RowChars(25, 1, static_cast<int>(kMenuHint.size())), kMenuHint) << d.name << ", " << e.name;
     }
+  }
+}
+
+TEST_F(PickListTest, AClickInADriveDialogTicksTheDriveForEnterToStore) {
+  for (const DriveDialogCase& d : kDialogs) {
+    freshStart();
+    useDrives(3);
+    uint8_t* drives = CurrentSetup.*d.drives;
+    std::fill_n(drives, kDriveSlots, 0);
+    PushClick(d.col1 + 5, d.row1 + 2);  // on drive B
+    PushKey(kKeyEnter);
+    d.dialog();
+    EXPECT_EQ(drives[0], 0) << d.name;
+    EXPECT_EQ(drives[1], 1) << d.name;
   }
 }
 

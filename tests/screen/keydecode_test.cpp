@@ -180,6 +180,9 @@ const KeyCase kCompleteKeys[] = {
     {"sgr mouse left release", "\x1b[<0;10;5m", kDropped, false, 10},
     {"sgr mouse drag", "\x1b[<32;10;5M", kDropped, false, 11},
     {"sgr mouse middle press", "\x1b[<1;10;5M", kDropped, false, 10},
+    {"sgr mouse without a row", "\x1b[<0;10M", kDropped, false, 8},
+    {"sgr mouse with an empty column", "\x1b[<0;;5M", kDropped, false, 8},
+    {"sgr mouse with a fourth field", "\x1b[<0;1;2;3M", kDropped, false, 11},
     {"urxvt mouse", "\x1b[32;10;5M", kDropped, false, 10},
     {"x10 mouse", "\x1b[M !!", kDropped, false, 6},
     {"x10 mouse with letters", "\x1b[MaBC", kDropped, false, 6},
@@ -214,6 +217,32 @@ TEST(DecodeKey, CompleteKeys) {
       ExpectKey(c, input, true);
       ExpectKey(c, input, false);
     }
+  }
+}
+
+// A mouse key tells where the pointer was; any other key tells nothing, even
+// when it is decoded into the record a mouse key filled before.
+TEST(DecodeKey, MouseKeysCarryThePointersCell) {
+  const struct {
+    const char* name;
+    std::string_view bytes;
+    int col;
+    int row;
+  } cases[] = {
+      {"left press", "\x1b[<0;10;5M", 10, 5},
+      {"right press", "\x1b[<2;80;25M", 80, 25},
+      {"wheel down", "\x1b[<65;3;7M", 3, 7},
+      {"a letter", "a", 0, 0},
+      {"an arrow", "\x1b[A", 0, 0},
+      {"a release", "\x1b[<0;10;5m", 0, 0},
+  };
+  for (const auto& c : cases) {
+    DecodedKey key;
+    key.Col = 99;
+    key.Row = 99;
+    DecodeKey(c.bytes, false, key);
+    EXPECT_EQ(key.Col, c.col) << c.name;
+    EXPECT_EQ(key.Row, c.row) << c.name;
   }
 }
 
