@@ -70,7 +70,7 @@ struct OperationPick {
 };
 
 const OperationPick kOperationPicks[] = {
-    {12, LoadSetupDialog},   {13, ShellToDos},          {21, RunScan},          {22, RunNetScan},
+    {13, ShellToDos},          {21, RunScan},          {22, RunNetScan},
     {26, EditScanExtensions}, {31, RunClean},           {34, EditCleanExtensions}, {41, ViewVirusList},
     {42, ViewScanReport},    {43, ViewCleanReport},     {44, RunVirusInfo},     {45, ShowAbout},
     {91, AddAvCodes},        {92, RemoveAvCodes},       {93, SearchWithoutRdAv}, {94, AddRdAvCodes},
@@ -88,6 +88,28 @@ bool cycleOption(uint16_t code, uint8_t& action) {
     return true;
   }
   return false;
+}
+
+bool isLanguage(SetupOption option) {
+  return option == SetupOption::ScanLanguage || option == SetupOption::CleanLanguage;
+}
+
+bool languageKnown(SetupOption option) {
+  const uint8_t value = option == SetupOption::ScanLanguage ? CurrentSetup.ScanLanguage : CurrentSetup.CleanLanguage;
+  return value <= kSpanish;
+}
+
+// Every pick that shows the setup, from the same rules that change them one
+// at a time; a stray language value keeps the text its pick had.
+void refreshMenusFromSetup() {
+  for (const OptionPick& pick : kOptionPicks) {
+    if (isLanguage(pick.Option) && !languageKnown(pick.Option)) continue;
+    MenuChangePickText(*pick.Topic, pick.Pick, OptionItemText(pick.Option));
+    if (pick.Dependants) pick.Dependants();
+  }
+  MenuChangePickText(CleanOptionsTopic, 5, OptionItemText(SetupOption::VirusName));
+  RefreshScanOverlayPick();
+  RefreshCleanOverlayPick();
 }
 
 bool runOperation(uint16_t code) {
@@ -119,6 +141,11 @@ void MainDespatcher(uint16_t& code, uint8_t& action) {
     case 11:
       SaveSetupDialog();
       RefreshLoadSetupPick();
+      action = ActRedrawAll;
+      break;
+    case 12:
+      LoadSetupDialog();
+      refreshMenusFromSetup();
       action = ActRedrawAll;
       break;
     case 14:

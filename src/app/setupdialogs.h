@@ -2,4 +2,6 @@
 #pragma once
 
 void SaveSetupDialog();
+// Replaces the current setup with a setup file the user picks; the caller
+// brings the menus in line afterwards.
 void LoadSetupDialog();

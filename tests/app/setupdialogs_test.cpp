@@ -1,0 +1,101 @@
+#include "app/setupdialogs.h"
+
+#include <gtest/gtest.h>
+
+#include "app/despatch.h"
+#include "menu/engine.h"
+#include "menu/picklist.h"
+#include "menu/tree.h"
+#include "screen/headless.h"
+#include "screen/video.h"
+#include "setup/setupfile.h"
+#include "setup/state.h"
+#include "support/dos_tree.h"
+
+namespace {
+
+// Setup files in the work directory C:\TOOLS\, the menus built over the
+// default setup.
+class LoadSetup : public DosTree {
+ protected:
+  void SetUp() override {
+    DosTree::SetUp();
+    UseHeadlessScreen();
+    ResetShellState();
+    WorkDir = "C:\\TOOLS\\";
+    DefaultSetupName = "SETUP";
+    MenuInit();
+    PickListInit();
+    SetDefaultSetup();
+    BuildMenuTree(MainDespatcher, MainKeyHook);
+  }
+
+  // A setup file holding the default setup changed by `change`.
+  void saveSetup(const char* name, void (*change)(SetupRecord&)) {
+    const SetupRecord current = CurrentSetup;
+    SetDefaultSetup();
+    change(CurrentSetup);
+    WriteSetupFile(std::string("C:\\TOOLS\\") + name);
+    CurrentSetup = current;
+  }
+
+  // The Load Setup pick through the despatcher, as the menu selects it.
+  void pickLoadSetup() {
+    uint16_t code = 12;
+    uint8_t action = 0;
+    MainDespatcher(code, action);
+  }
+
+  std::string listRow(int index) const { return RowChars(4 + index, 23, 34); }
+};
+
+TEST_F(LoadSetup, ListsWholeSetupsInNameOrder) {
+  saveSetup("ZORVALIN.DTP", [](SetupRecord& r) { r.ScanDataFiles = 1; });
+  saveSetup("MY.DTP", [](SetupRecord&) {});
+  makeFile("c/Tools/OLD.DTP", std::string(200, 'x'));
+  makeFile("c/Tools/LONG.DTP", std::string(400, 'x'));
+  PushKey(kKeyEsc);
+  pickLoadSetup();
+  EXPECT_EQ(DefaultSetupName, "SETUP") << "Esc loads nothing";
+  // Two names, MY before ZORVALIN: a third Down stays on the last.
+  for (KeyCode key : {kKeyDown, kKeyDown, kKeyDown, kKeyEnter}) PushKey(key);
+  pickLoadSetup();
+  EXPECT_EQ(DefaultSetupName, "ZORVALIN");
+  EXPECT_EQ(CurrentSetup.ScanDataFiles, 1);
+}
+
+TEST_F(LoadSetup, APickedSetupReplacesTheCurrentOneAndTheMenusFollow) {
+  saveSetup("MY.DTP", [](SetupRecord& r) {
+    r.ScanTarget = kTargetPath;
+    r.ScanDataFiles = 1;
+    r.AutorunClean = 1;
+  });
+  ASSERT_EQ(CurrentSetup.ScanTarget, kTargetDrives);
+  PushKey(kKeyEnter);
+  pickLoadSetup();
+  EXPECT_EQ(DefaultSetupName, "MY") << "the next save offers the loaded name";
+  EXPECT_EQ(CurrentSetup.ScanTarget, kTargetPath);
+  EXPECT_EQ(CurrentSetup.AutorunClean, 1);
+  EXPECT_EQ(MenuPickAt(ScanTargetTopic, 1)->Text, "~Scan:    Selected path");
+  EXPECT_TRUE(MenuPickAt(ScanTargetTopic, 2)->Active) << "Path to scan";
+  EXPECT_FALSE(MenuPickAt(ScanTargetTopic, 3)->Active) << "Drives to scan";
+  EXPECT_NE(MenuPickAt(ScanOptionsTopic, 1)->Text.find(" On"), std::string::npos) << "Scan Data files";
+}
+
+TEST_F(LoadSetup, NoWriteModeSwitchesAutoCleanOff) {
+  saveSetup("MY.DTP", [](SetupRecord& r) { r.AutorunClean = 1; });
+  NoWriteMode = true;
+  PushKey(kKeyEnter);
+  pickLoadSetup();
+  EXPECT_EQ(CurrentSetup.AutorunClean, 0);
+}
+
+TEST_F(LoadSetup, WithoutSetupFilesItSaysSo) {
+  makeFile("c/Tools/OLD.DTP", std::string(200, 'x'));
+  PushKey(kKeyEsc);  // closes the message before its time runs out
+  LoadSetupDialog();
+  EXPECT_EQ(PendingKeys(), 0);
+  EXPECT_EQ(DefaultSetupName, "SETUP");
+}
+
+}  // namespace
