@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/cmdline.h"
@@ -14,6 +15,7 @@
 #include "menu/tree.h"
 #include "scanner/autoclean.h"
 #include "scanner/avfunctions.h"
+#include "scanner/contact.h"
 #include "scanner/memcheck.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
@@ -210,6 +212,24 @@ TEST_F(Runs, ValidationCodeFunctionsRunTheScannerWithTheirSwitch) {
   const std::string before = ScreenText();
   RemoveAvCodes();  // memory only: nothing at all, not even a key wait
   EXPECT_EQ(ScreenText(), before);
+}
+
+// Each box is left on the screen: the key it waits for never comes.
+TEST_F(Runs, TheContactBlockFitsEveryWarningBox) {
+  const struct {
+    const char* name;
+    std::function<void()> show;
+  } boxes[] = {
+      {"memory", [this] { program("SCAN.EXE", "exit 1"); CheckMemory(); }},
+      {"scan", [this] { scanner(kTwoViruses, 1); RunScan(); }},
+      {"netscan", [this] { scanner(kTwoViruses, 1, "NETSCAN.EXE"); RunNetScan(); }},
+      {"autoclean", [this] { scanner(kTwoViruses, 1); CurrentSetup.AutorunClean = 1; RunScan(); }},
+  };
+  for (const auto& box : boxes) {
+    UseHeadlessScreen();
+    EXPECT_THROW(box.show(), HeadlessKeysExhausted) << box.name;
+    for (const char* line : kContactBlock) EXPECT_TRUE(screenHas(line)) << box.name << ": " << line;
+  }
 }
 
 TEST_F(Runs, AScannerThatCannotStartNeverReportsAVirus) {
