@@ -18,6 +18,13 @@ int RunInWindow(std::string_view program, std::string_view tail, int left, int t
                 uint8_t attr);
 // Draws one byte at the window cursor.
 void PutWindowChar(uint8_t byte);
+// Draws what a program wrote: a well-formed UTF-8 sequence as the character
+// it stands for (its CP437 glyph, or a small square where there is none),
+// every other byte as PutWindowChar draws it. A sequence cut off at the end
+// of `bytes` is finished by the next call.
+void PutWindowText(std::string_view bytes);
+// Draws an unfinished sequence byte by byte: no more is coming.
+void FlushWindowText();
 // The exit status of the last program run: low byte the exit code, high
 // byte 0 for a normal end, 1 when a signal ended it.
 uint16_t ChildExitStatus();

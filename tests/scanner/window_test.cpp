@@ -110,6 +110,41 @@ TEST_F(WindowChars, CursorStartsClampedIntoTheRectangle) {
   EXPECT_EQ(Cursor().Row, kBottom);
 }
 
+struct TextCase {
+  const char* name;
+  std::vector<std::string> reads;  // the program's output as the pty hands it over
+  std::string cells;               // CP437 codes from the window's top-left corner
+};
+
+const TextCase kTexts[] = {
+    {"UTF-8 café", {"caf\xC3\xA9"}, "caf\x82"},
+    {"CP437 café, a lone 0x82", {"caf\x82"}, "caf\x82"},
+    {"an escape sequence stays glyphs", {"\x1B[2J"}, "\x1B[2J"},
+    {"a sequence split across reads", {"caf\xC3", "\xA9!"}, "caf\x82!"},
+    {"three bytes in three reads", {"\xE2", "\x96", "\x91"}, "\xB0"},
+    {"a character CP437 lacks", {"\xE2\x82\xAC"}, "\xFE"},
+    {"four bytes", {"\xF0\x9F\x98\x80"}, "\xFE"},
+    {"a C1 control", {"\xC2\x9B"}, "\xFE"},
+    {"a glyph whose code is CR", {"\xE2\x99\xAA!"}, "\x0D!"},
+    {"a sequence cut by ASCII", {"\xC3" "A"}, "\xC3" "A"},
+    {"an overlong form", {"\xC0\xAF"}, "\xC0\xAF"},
+    {"a surrogate", {"\xED\xA0\x80"}, "\xED\xA0\x80"},
+    {"past U+10FFFF", {"\xF4\x90\x80\x80"}, "\xF4\x90\x80\x80"},
+    {"unfinished at the end", {"ab\xE2\x96"}, "ab\xE2\x96"},
+};
+
+TEST_F(WindowChars, UtfEightIsDecodedAndEveryOtherByteIsCp437) {
+  for (const TextCase& c : kTexts) {
+    SetUp();
+    for (const std::string& bytes : c.reads) PutWindowText(bytes);
+    FlushWindowText();
+    const int width = static_cast<int>(c.cells.size());
+    EXPECT_EQ(RowChars(kTop, kLeft, kLeft + width - 1), c.cells) << c.name;
+    EXPECT_EQ(col(), width) << c.name << ": one cell each, nothing moved the cursor elsewhere";
+    EXPECT_EQ(row(), 0) << c.name;
+  }
+}
+
 TEST(TailWords, SplitAsADosStartUpDoes) {
   EXPECT_EQ(TailWords("  C:\\ /A  /REPORT x "), (std::vector<std::string>{"C:\\", "/A", "/REPORT", "x"}));
   EXPECT_EQ(TailWords("\"a b\" c"), (std::vector<std::string>{"a b", "c"}));
@@ -158,6 +193,11 @@ TEST_F(RunInWindowTest, ExitStatusLowByteCodeHighByteHowItEnded) {
     EXPECT_EQ(run(script("EXIT.SH", c.body)), 0) << c.body;
     EXPECT_EQ(ChildExitStatus(), c.status) << c.body;
   }
+}
+
+TEST_F(RunInWindowTest, UtfEightOutputIsDrawnAsItsCharacters) {
+  EXPECT_EQ(run(script("CAFE.SH", "printf 'caf\\303\\251 \\202'")), 0);
+  EXPECT_EQ(windowRow(0).substr(0, 6), "caf\x82 \x82");
 }
 
 TEST_F(RunInWindowTest, TheTailIsCutTo126AndSplitIntoArguments) {
