@@ -10,6 +10,17 @@
 
 extern char** environ;
 
+namespace {
+
+void signalChild(pid_t pid, pid_t group, int signal) {
+  for (pid_t target : {pid, -group}) {
+    if (target == 0 || target == -getpgrp()) continue;  // never the shell's own group
+    kill(target, signal);
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> OwnEnvironment() {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
@@ -56,13 +67,17 @@ int WaitForChild(pid_t pid, int flags) {
   return done == pid ? status : -1;
 }
 
+int PollChildEnd(pid_t pid, pid_t group) {
+  const int status = WaitForChild(pid, WNOHANG | WUNTRACED);
+  if (status < 0 || !WIFSTOPPED(status)) return status;
+  signalChild(pid, group, SIGCONT);
+  return -1;
+}
+
 void EndChildOnHangUp(pid_t pid, pid_t group) {
   constexpr int kGraceSteps = 50, kStepMs = 10;
-  for (pid_t target : {pid, -group}) {
-    if (target == 0 || target == -getpgrp()) continue;  // never the shell's own group
-    kill(target, SIGHUP);
-    kill(target, SIGCONT);
-  }
+  signalChild(pid, group, SIGHUP);
+  signalChild(pid, group, SIGCONT);
   for (int step = 0; step < kGraceSteps; ++step) {
     if (WaitForChild(pid, WNOHANG) >= 0) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));

@@ -36,6 +36,18 @@ std::vector<std::string> childEnvironment() {
   return environment;
 }
 
+// Ctrl-Z is an ordinary byte for the child: a program stopped on the pty
+// would only be continued again, and the shell has no jobs to offer.
+void withoutSuspendCharacter(int slave) {
+  termios modes{};
+  if (tcgetattr(slave, &modes) != 0) return;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  tcsetattr(slave, TCSANOW, &modes);
+}
+
 // Between fork and exec only async-signal-safe calls.
 [[noreturn]] void becomeChild(const char* slaveName, int master, int errorPipe, const char* program, char** argv,
                                char** envp) {
@@ -43,6 +55,7 @@ std::vector<std::string> childEnvironment() {
   const int slave = open(slaveName, O_RDWR);
   if (slave < 0) ReportExecFailure(errorPipe);
   ioctl(slave, TIOCSCTTY, 0);
+  withoutSuspendCharacter(slave);
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
   dup2(slave, STDERR_FILENO);
@@ -117,7 +130,7 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
       io.Frame();
       lastFrame = nowMs();
     }
-    const int status = WaitForChild(pid, WNOHANG);
+    const int status = PollChildEnd(pid, pid);
     if (status >= 0) {
       if (masterOpen) drain(master, io);
       return exitStatusOf(status);

@@ -10,6 +10,7 @@
 #include "screen/headless.h"
 #include "screen/video.h"
 #include "support/dos_tree.h"
+#include "support/file_text.h"
 
 namespace {
 
@@ -216,6 +217,20 @@ TEST_F(RunInWindowTest, AChildReadsALineTypedThroughThePty) {
   const std::string program = script("READ.SH", "read line; printf 'got:%s' \"$line\"");
   EXPECT_EQ(run(program), 0);
   EXPECT_NE(ScreenText().find("got:hello"), std::string::npos) << ScreenText();
+}
+
+TEST_F(RunInWindowTest, ATypedCtrlZIsAByteForTheChild) {
+  TypeForChild("\x1A\r");
+  EXPECT_EQ(run(script("READZ.SH", "read line; printf '%s' \"$line\" > typed.txt")), 0);
+  EXPECT_EQ(FileText(host("c/Work/typed.txt")), "\x1A");
+}
+
+TEST_F(RunInWindowTest, AChildThatStopsItselfIsContinued) {
+  for (const char* signal : {"STOP", "TSTP"}) {
+    EXPECT_EQ(run(script("STOP.SH", std::string("kill -") + signal + " $$; printf 'back'; exit 4")), 0) << signal;
+    EXPECT_EQ(ChildExitStatus(), 4) << signal;
+    EXPECT_NE(ScreenText().find("back"), std::string::npos) << signal;
+  }
 }
 
 TEST_F(RunInWindowTest, InvalidRectanglesRunNothing) {
