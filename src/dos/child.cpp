@@ -74,14 +74,20 @@ int PollChildEnd(pid_t pid, pid_t group) {
   return -1;
 }
 
-void EndChildOnHangUp(pid_t pid, pid_t group) {
-  constexpr int kGraceSteps = 50, kStepMs = 10;
-  signalChild(pid, group, SIGHUP);
+int EndChild(pid_t pid, pid_t group, int signal, int graceMs) {
+  constexpr int kStepMs = 10;
+  signalChild(pid, group, signal);
   signalChild(pid, group, SIGCONT);
-  for (int step = 0; step < kGraceSteps; ++step) {
-    if (WaitForChild(pid, WNOHANG) >= 0) return;
+  for (int waited = 0; waited < graceMs; waited += kStepMs) {
+    const int status = WaitForChild(pid, WNOHANG);
+    if (status >= 0) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
   }
-  kill(pid, SIGKILL);
-  WaitForChild(pid, 0);
+  signalChild(pid, group, SIGKILL);
+  return WaitForChild(pid, 0);
+}
+
+void EndChildOnHangUp(pid_t pid, pid_t group) {
+  constexpr int kHangUpGraceMs = 500;
+  EndChild(pid, group, SIGHUP, kHangUpGraceMs);
 }

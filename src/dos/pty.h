@@ -34,7 +34,9 @@ struct PtyIo {
 // Starts the program (a host path) with the arguments (argv[0] included) in
 // its own session on a new pty, with the shell's environment but TERM=dumb,
 // and waits for it to end. A grandchild that keeps the pty open does not
-// hold the wait.
+// hold the wait, nor does a stop: the child is continued. Ctrl-C typed three
+// times within two seconds ends a child that ignores it: SIGTERM to its
+// group, SIGKILL a second later.
 ChildRun RunOnPty(const std::string& hostProgram, const std::vector<std::string>& argv, const PtyIo& io);
 
 // The DOS error number for an errno of a failed start.

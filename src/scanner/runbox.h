@@ -9,8 +9,9 @@ void OpenRunWindow();
 // The cursor to the output rectangle's top-left corner, on.
 void PlaceRunCursor();
 // Runs a program in the output rectangle (columns 3-78, rows B+5 to B+21)
-// in the window's text colours, the cursor on while it runs. Returns the
-// start result.
+// in the window's text colours, the cursor on while it runs and the way
+// out of it (Ctrl-C three times) on the status line. Returns the start
+// result.
 int RunInOutputRectangle(std::string_view program, std::string_view tail);
 // Blanks the first 60 columns of the status line.
 void BlankStatusForRun();

@@ -178,6 +178,7 @@ TEST_F(Runs, RunWindowLayout) {
   EXPECT_EQ(RowChars(5, 3, 10), "scanning");
   EXPECT_EQ(RowChars(22, 64, 78), " Press any Key ");
   EXPECT_EQ(RowChars(25, 60, 61), " h") << "only the first 60 columns of the status line are blanked";
+  EXPECT_EQ(RowChars(25, 61, 80), std::string(20, 'h')) << "the way-out hint goes with the program";
 }
 
 TEST_F(Runs, MemoryCheck) {

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "dos/pty.h"
 #include "screen/headless.h"
@@ -230,6 +237,42 @@ TEST_F(RunInWindowTest, AChildThatStopsItselfIsContinued) {
     EXPECT_EQ(run(script("STOP.SH", std::string("kill -") + signal + " $$; printf 'back'; exit 4")), 0) << signal;
     EXPECT_EQ(ChildExitStatus(), 4) << signal;
     EXPECT_NE(ScreenText().find("back"), std::string::npos) << signal;
+  }
+}
+
+// The presses are typed once the child is ready for them; until then a
+// Ctrl-C would end it the ordinary way.
+TEST_F(RunInWindowTest, CtrlCThreeTimesEndsAChildThatIgnoresIt) {
+  const struct {
+    const char* name;
+    const char* traps;
+    uint16_t status;
+    const char* seen;  // the traps that ran, in letter order
+  } cases[] = {
+      {"ignores Ctrl-C: SIGTERM ends it", "trap '' INT", 0x100 | SIGTERM, ""},
+      {"handles both: killed after the grace", "trap 'printf I >> seen' INT; trap 'printf T >> seen' TERM",
+       0x100 | SIGKILL, "IT"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(host("c/Work/ready"));
+    std::filesystem::remove(host("c/Work/seen"));
+    makeFile("c/Work/seen", "");
+    TypeForChild("");
+    std::thread typist([this] {
+      for (int i = 0; i < 1000 && !std::filesystem::exists(host("c/Work/ready")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      TypeForChild("\x03\x03\x03");
+    });
+    const std::string body = std::string(c.traps) + "; touch ready; while :; do sleep 1; done";
+    EXPECT_EQ(run(script("DEAF.SH", body)), 0) << c.name;
+    typist.join();
+    EXPECT_EQ(ChildExitStatus(), c.status) << c.name;
+    std::string seen = FileText(host("c/Work/seen"));
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen, c.seen) << c.name << ": the Ctrl-Cs reach the child as well";
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << c.name << ": no child left, not even a zombie";
   }
 }
 
