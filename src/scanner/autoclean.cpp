@@ -33,7 +33,7 @@ void removeOldCleanReport() {
 // between runs.
 uint16_t runRemover(const ReportedVirus& virus) {
   CursorOn();
-  RunInOutputRectangle(CleanProgram, AutoCleanTail(virus, CurrentSetup));
+  RunInOutputRectangle(CleanExe(), AutoCleanTail(virus, CurrentSetup));
   return ChildExitStatus();
 }
 

@@ -39,7 +39,7 @@ void PlaceRunCursor() {
 }
 
 // The way out is shown only while the program runs.
-int RunInOutputRectangle(std::string_view program, std::string_view tail) {
+int RunInOutputRectangle(const OutsideProgram& program, std::string_view tail) {
   const int b = WindowRowOffset;
   const Rect hintArea{kScreenCols + 1 - HintWidth(kWayOutHint), ScreenRows, kScreenCols, ScreenRows};
   const std::string underHint = SaveArea(hintArea);
@@ -50,6 +50,10 @@ int RunInOutputRectangle(std::string_view program, std::string_view tail) {
   CursorOff();
   return result;
 }
+
+OutsideProgram ScanExe() { return {kScanExe, ScanProgram}; }
+OutsideProgram NetScanExe() { return {kNetScanExe, NetScanProgram}; }
+OutsideProgram CleanExe() { return {kCleanExe, CleanProgram}; }
 
 void BlankStatusForRun() { WriteChars(1, ScreenRows, std::string(kStatusBlanks, ' ')); }
 

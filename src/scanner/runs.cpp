@@ -74,7 +74,7 @@ void RunScan() {
   OpenRunWindow();
   if (!BatchMode) BlankStatusForRun();
   PlaceRunCursor();
-  RunInOutputRectangle(ScanProgram, BuildScanCommand());
+  RunInOutputRectangle(ScanExe(), BuildScanCommand());
   const uint16_t status = ChildExitStatus();
   VirusFound = status == kVirusFoundStatus;
   if (VirusFound) dealWithVirus(virusBox(8, 14));
@@ -87,7 +87,7 @@ void RunNetScan() {
   OpenRunWindow();
   BlankStatusForRun();
   PlaceRunCursor();
-  RunInOutputRectangle(NetScanProgram, BuildScanCommand());
+  RunInOutputRectangle(NetScanExe(), BuildScanCommand());
   if (ChildExitStatus() == kVirusFoundStatus) dealWithVirus(virusBox(9, 13));
   WaitAndCloseRunWindow();
   refreshScanReport();
@@ -97,7 +97,7 @@ void RunClean() {
   OpenRunWindow();
   BlankStatusForRun();
   PlaceRunCursor();
-  RunInOutputRectangle(CleanProgram, BuildCleanCommand());
+  RunInOutputRectangle(CleanExe(), BuildCleanCommand());
   WaitAndCloseRunWindow();
   // The clean report counts in no-write mode too: an old one can be read.
   CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");

@@ -120,6 +120,14 @@ int startError(std::string_view program, std::string& host) {
   return 0;
 }
 
+// A program start-up never found has no path to name, only its name.
+std::string startErrorLine(const OutsideProgram& program, int error) {
+  if (program.Path.empty())
+    return "Cannot start " + std::string(program.Name) + ": not found in the current directory or along PATH\r\n";
+  return "Cannot start " + std::string(program.Path) + ": " + dosErrorText(error) + " (error " +
+         std::to_string(error) + ")\r\n";
+}
+
 }  // namespace
 
 std::vector<std::string> TailWords(std::string_view tail) {
@@ -187,10 +195,10 @@ bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr) {
   return true;
 }
 
-int RunInWindow(std::string_view program, std::string_view tail, int left, int top, int right, int bottom,
+int RunInWindow(const OutsideProgram& outside, std::string_view tail, int left, int top, int right, int bottom,
                 uint8_t attr) {
   if (!OpenOutputWindow(left, top, right, bottom, attr)) return kInvalidWindow;
-  program = program.substr(0, kMaxProgramPath);
+  const std::string_view program = outside.Path.substr(0, kMaxProgramPath);
   tail = tail.substr(0, kMaxCommandTail);
   std::string host;
   ChildRun run{startError(program, host), kExitStatusNotRun};
@@ -207,10 +215,7 @@ int RunInWindow(std::string_view program, std::string_view tail, int left, int t
     FlushWindowText();
   }
   gExitStatus = run.ExitStatus;
-  if (run.StartResult != 0) {
-    PutWindowText("Cannot start " + std::string(program) + ": " + dosErrorText(run.StartResult) + " (error " +
-                  std::to_string(run.StartResult) + ")\r\n");
-  }
+  if (run.StartResult != 0) PutWindowText(startErrorLine(outside, run.StartResult));
   return run.StartResult;
 }
 

@@ -11,10 +11,17 @@ constexpr int kInvalidWindow = 99;
 constexpr size_t kMaxProgramPath = 79;
 constexpr size_t kMaxCommandTail = 126;
 
+// An outside program: the name start-up looked for, and where it found it
+// ("" when it found none).
+struct OutsideProgram {
+  std::string_view Name;
+  std::string_view Path;
+};
+
 // 99 for an invalid rectangle (nothing runs); otherwise 0 when the program
 // ran, else the DOS error number of the failed start, named on one line in
 // the window.
-int RunInWindow(std::string_view program, std::string_view tail, int left, int top, int right, int bottom,
+int RunInWindow(const OutsideProgram& program, std::string_view tail, int left, int top, int right, int bottom,
                 uint8_t attr);
 // Draws one byte at the window cursor.
 void PutWindowChar(uint8_t byte);

@@ -233,6 +233,25 @@ TEST_F(Runs, TheContactBlockFitsEveryWarningBox) {
   }
 }
 
+TEST_F(Runs, AProgramStartUpNeverFoundIsNamed) {
+  const struct {
+    const char* name;
+    void (*clear)();
+    void (*run)();
+  } cases[] = {
+      {"SCAN.EXE", [] { ScanProgram.clear(); }, AddAvCodes},
+      {"NETSCAN.EXE", [] { NetScanProgram.clear(); }, RunNetScan},
+      {"CLEAN.EXE", [] { CleanProgram.clear(); }, RunClean},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    c.clear();
+    EXPECT_THROW(c.run(), HeadlessKeysExhausted) << c.name << ": the window waits for a key";
+    EXPECT_TRUE(screenHas(std::string("Cannot start ") + c.name + ": not found in the current directory or along PATH"))
+        << c.name;
+  }
+}
+
 TEST_F(Runs, AScannerThatCannotStartNeverReportsAVirus) {
   ScanProgram = "C:\\TOOLS\\MISSING.EXE";
   EXPECT_THROW(CheckMemory(), HeadlessKeysExhausted) << "the error waits for a key";

@@ -175,7 +175,7 @@ class RunInWindowTest : public DosTree {
     return "C:\\TOOLS\\" + name;
   }
   int run(const std::string& program, std::string_view tail = "") {
-    return RunInWindow(program, tail, kLeft, kTop, kRight, kBottom, kAttr);
+    return RunInWindow({"TEST", program}, tail, kLeft, kTop, kRight, kBottom, kAttr);
   }
   std::string windowRow(int r) const { return RowChars(kTop + r, kLeft, kRight); }
 };
@@ -281,7 +281,7 @@ TEST_F(RunInWindowTest, InvalidRectanglesRunNothing) {
   const struct {
     int left, top, right, bottom;
   } cases[] = {{0, 5, 78, 21}, {3, 0, 78, 21}, {10, 5, 9, 21}, {3, 21, 78, 20}};
-  for (const auto& c : cases) EXPECT_EQ(RunInWindow(program, "", c.left, c.top, c.right, c.bottom, kAttr), kInvalidWindow);
+  for (const auto& c : cases) EXPECT_EQ(RunInWindow({"TOUCH.SH", program}, "", c.left, c.top, c.right, c.bottom, kAttr), kInvalidWindow);
   EXPECT_FALSE(std::filesystem::exists(host("c/Work/ran.txt")));
 }
 
@@ -293,6 +293,13 @@ TEST_F(RunInWindowTest, AProgramThatCannotStartIsNamedAndNeverCountsAsRun) {
   std::ofstream(path) << "not a program";
   chmod(path.c_str(), 0644);
   EXPECT_EQ(run("C:\\TOOLS\\PLAIN.TXT"), kDosAccessDenied);
+  const std::string denied = "Cannot start C:\\TOOLS\\PLAIN.TXT: access denied (error 5)";
+  EXPECT_EQ(windowRow(1).substr(0, denied.size()), denied);
+
+  const std::string notFound = "Cannot start SCAN.EXE: not found in the current directory or along PATH";
+  EXPECT_EQ(RunInWindow({"SCAN.EXE", ""}, "", kLeft, kTop, kRight, kBottom, kAttr), kDosFileNotFound);
+  EXPECT_EQ(ChildExitStatus(), kExitStatusNotRun);
+  EXPECT_EQ(windowRow(2).substr(0, notFound.size()), notFound) << "named though start-up never found it";
 }
 
 TEST_F(RunInWindowTest, AGrandchildHoldingThePtyDoesNotHoldTheShell) {
