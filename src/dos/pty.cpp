@@ -76,7 +76,7 @@ void withoutSuspendCharacter(int slave) {
 
 uint16_t exitStatusOf(int status) {
   if (WIFEXITED(status)) return static_cast<uint16_t>(WEXITSTATUS(status) & 0xFF);
-  if (WIFSIGNALED(status)) return static_cast<uint16_t>(0x100 | (WTERMSIG(status) & 0xFF));
+  if (WIFSIGNALED(status)) return static_cast<uint16_t>(kEndedBySignal << 8 | (WTERMSIG(status) & 0xFF));
   return kExitStatusNotRun;
 }
 

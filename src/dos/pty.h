@@ -19,6 +19,11 @@ constexpr int kDosBadFormat = 11;
 // a virus found (1).
 constexpr uint16_t kExitStatusNotRun = 0xFFFF;
 
+// The high byte of an exit status when a signal ended the child.
+constexpr uint16_t kEndedBySignal = 1;
+
+constexpr bool EndedBySignal(uint16_t exitStatus) { return exitStatus >> 8 == kEndedBySignal; }
+
 struct ChildRun {
   int StartResult = 0;         // 0 when the program ran, else a DOS error number
   uint16_t ExitStatus = kExitStatusNotRun;  // low byte the exit code; high byte 0 normal end, 1 ended by a signal

@@ -123,9 +123,9 @@ int startError(std::string_view program, std::string& host) {
 // A program start-up never found has no path to name, only its name.
 std::string startErrorLine(const OutsideProgram& program, int error) {
   if (program.Path.empty())
-    return "Cannot start " + std::string(program.Name) + ": not found in the current directory or along PATH\r\n";
+    return "Cannot start " + std::string(program.Name) + ": not found in the current directory or along PATH";
   return "Cannot start " + std::string(program.Path) + ": " + dosErrorText(error) + " (error " +
-         std::to_string(error) + ")\r\n";
+         std::to_string(error) + ")";
 }
 
 }  // namespace
@@ -182,6 +182,12 @@ void PutWindowText(std::string_view bytes) {
 
 void FlushWindowText() { flushPending(); }
 
+void PutWindowLine(std::string_view text) {
+  if (gWindow.Col != gWindow.Left) PutWindowText("\r\n");
+  PutWindowText(text);
+  PutWindowText("\r\n");
+}
+
 bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr) {
   if (right < left || bottom < top || left < 1 || top < 1 || right > kScreenCols || bottom > ScreenRows) return false;
   gWindow = OutputWindow{left, top, right, bottom, attr, 1, 1, {}};
@@ -215,7 +221,7 @@ int RunInWindow(const OutsideProgram& outside, std::string_view tail, int left, 
     FlushWindowText();
   }
   gExitStatus = run.ExitStatus;
-  if (run.StartResult != 0) PutWindowText(startErrorLine(outside, run.StartResult));
+  if (run.StartResult != 0) PutWindowLine(startErrorLine(outside, run.StartResult));
   return run.StartResult;
 }
 

@@ -32,6 +32,8 @@ void PutWindowChar(uint8_t byte);
 void PutWindowText(std::string_view bytes);
 // Draws an unfinished sequence byte by byte: no more is coming.
 void FlushWindowText();
+// A line of the shell's own below what the program wrote.
+void PutWindowLine(std::string_view text);
 // The exit status of the last program run: low byte the exit code, high
 // byte 0 for a normal end, 1 when a signal ended it.
 uint16_t ChildExitStatus();

@@ -252,6 +252,47 @@ TEST_F(Runs, AProgramStartUpNeverFoundIsNamed) {
   }
 }
 
+// Each run is left waiting for its key, with its window on the screen.
+TEST_F(Runs, AScanCutShortOrNeverStartedLeavesTheOldReportAndGoesOn) {
+  const struct {
+    const char* name;
+    const char* body;  // the scanner; none when start-up did not find it
+    const char* line;
+    const char* report;
+  } cases[] = {
+      {"ended by a signal", "kill -9 $$", "SCAN.EXE was ended before it finished: no complete report was written.",
+       "old\r\n"},
+      {"ended by a signal mid-report", "printf 'partial' > VIRUSCAN.RPT; kill -TERM $$",
+       "SCAN.EXE was ended before it finished: no complete report was written.", "partial"},
+      {"never started", nullptr, "Cannot start SCAN.EXE: not found in the current directory or along PATH",
+       "old\r\n"},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    makeFile("c/Tools/VIRUSCAN.RPT", "old\r\n");
+    ScanProgram = c.body ? "C:\\TOOLS\\SCAN.EXE" : "";
+    if (c.body) program("SCAN.EXE", c.body);
+    EXPECT_THROW(RunScan(), HeadlessKeysExhausted) << c.name;
+    EXPECT_TRUE(screenHas(" Press any Key ")) << c.name;
+    EXPECT_FALSE(screenHas("A fatal error has occurred!")) << c.name;
+    EXPECT_TRUE(screenHas(c.line)) << c.name;
+    EXPECT_EQ(file("c/Tools/VIRUSCAN.RPT"), c.report) << c.name;
+  }
+  PushKey(kKeyEnter);
+  RunScan();
+  EXPECT_TRUE(MenuPickAt(MiscTopic, 2)->Active) << "the old report can still be read";
+}
+
+TEST_F(Runs, AScanThatEndsWithoutWritingItsReportIsFatal) {
+  program("SCAN.EXE", "exit 0");
+  for (bool oldReport : {false, true}) {
+    if (oldReport) makeFile("c/Tools/VIRUSCAN.RPT", "old\r\n");
+    PushKey(kKeyEnter);  // the fatal error box
+    EXPECT_EXIT(RunScan(), ::testing::ExitedWithCode(kExitFatal), "Unable to access the Scan result file")
+        << (oldReport ? "an earlier run's report" : "no report");
+  }
+}
+
 TEST_F(Runs, AScannerThatCannotStartNeverReportsAVirus) {
   ScanProgram = "C:\\TOOLS\\MISSING.EXE";
   EXPECT_THROW(CheckMemory(), HeadlessKeysExhausted) << "the error waits for a key";
