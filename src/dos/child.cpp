@@ -12,11 +12,11 @@ extern char** environ;
 
 namespace {
 
+// Never the shell's own group, nor every process, which a group of 0, 1 or
+// -1 (getpgid's failure) would name.
 void signalChild(pid_t pid, pid_t group, int signal) {
-  for (pid_t target : {pid, -group}) {
-    if (target == 0 || target == -getpgrp()) continue;  // never the shell's own group
-    kill(target, signal);
-  }
+  if (pid > 0) kill(pid, signal);
+  if (group > 1 && group != getpgrp()) kill(-group, signal);
 }
 
 }  // namespace
