@@ -124,8 +124,8 @@ int startError(std::string_view program, std::string& host) {
 std::string startErrorLine(const OutsideProgram& program, int error) {
   if (program.Path.empty())
     return "Cannot start " + std::string(program.Name) + ": not found in the current directory or along PATH";
-  return "Cannot start " + std::string(program.Path) + ": " + dosErrorText(error) + " (error " +
-         std::to_string(error) + ")";
+  return "Cannot start " + std::string(program.Path) + ": " + dosErrorText(error) + " (error " + std::to_string(error) +
+         ")";
 }
 
 }  // namespace

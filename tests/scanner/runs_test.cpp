@@ -221,10 +221,27 @@ TEST_F(Runs, TheContactBlockFitsEveryWarningBox) {
     const char* name;
     std::function<void()> show;
   } boxes[] = {
-      {"memory", [this] { program("SCAN.EXE", "exit 1"); CheckMemory(); }},
-      {"scan", [this] { scanner(kTwoViruses, 1); RunScan(); }},
-      {"netscan", [this] { scanner(kTwoViruses, 1, "NETSCAN.EXE"); RunNetScan(); }},
-      {"autoclean", [this] { scanner(kTwoViruses, 1); CurrentSetup.AutorunClean = 1; RunScan(); }},
+      {"memory",
+       [this] {
+         program("SCAN.EXE", "exit 1");
+         CheckMemory();
+       }},
+      {"scan",
+       [this] {
+         scanner(kTwoViruses, 1);
+         RunScan();
+       }},
+      {"netscan",
+       [this] {
+         scanner(kTwoViruses, 1, "NETSCAN.EXE");
+         RunNetScan();
+       }},
+      {"autoclean",
+       [this] {
+         scanner(kTwoViruses, 1);
+         CurrentSetup.AutorunClean = 1;
+         RunScan();
+       }},
   };
   for (const auto& box : boxes) {
     UseHeadlessScreen();
@@ -264,8 +281,7 @@ TEST_F(Runs, AScanCutShortOrNeverStartedLeavesTheOldReportAndGoesOn) {
        "old\r\n"},
       {"ended by a signal mid-report", "printf 'partial' > VIRUSCAN.RPT; kill -TERM $$",
        "SCAN.EXE was ended before it finished: no complete report was written.", "partial"},
-      {"never started", nullptr, "Cannot start SCAN.EXE: not found in the current directory or along PATH",
-       "old\r\n"},
+      {"never started", nullptr, "Cannot start SCAN.EXE: not found in the current directory or along PATH", "old\r\n"},
   };
   for (const auto& c : cases) {
     UseHeadlessScreen();

@@ -1,9 +1,8 @@
 #include "scanner/window.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -134,7 +133,7 @@ const TextCase kTexts[] = {
     {"four bytes", {"\xF0\x9F\x98\x80"}, "\xFE"},
     {"a C1 control", {"\xC2\x9B"}, "\xFE"},
     {"a glyph whose code is CR", {"\xE2\x99\xAA!"}, "\x0D!"},
-    {"a sequence cut by ASCII", {"\xC3" "A"}, "\xC3" "A"},
+    {"a sequence cut by ASCII", {"\xC3Z"}, "\xC3Z"},
     {"an overlong form", {"\xC0\xAF"}, "\xC0\xAF"},
     {"a surrogate", {"\xED\xA0\x80"}, "\xED\xA0\x80"},
     {"past U+10FFFF", {"\xF4\x90\x80\x80"}, "\xF4\x90\x80\x80"},
