@@ -26,7 +26,7 @@ double secondsFor(void (*run)(const std::string&), const std::string& program) {
 
 void throughWindow(const std::string& dir) {
   GotoXY(3, 5);
-  RunInWindow("C:\\FLOOD", "", 3, 5, 78, 21, 0x1F);
+  RunInWindow({"FLOOD", "C:\\FLOOD"}, "", 3, 5, 78, 21, 0x1F);
   (void)dir;
 }
 

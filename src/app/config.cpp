@@ -85,10 +85,10 @@ std::string findProgramDir() {
 }
 
 void findOutsidePrograms() {
-  ScanProgram = FindOnPath("SCAN.EXE");
-  NetScanProgram = FindOnPath("NETSCAN.EXE");
-  CleanProgram = FindOnPath("CLEAN.EXE");
-  VsumProgram = FindOnPath("VSUM.EXE");
+  ScanProgram = FindOnPath(kScanExe);
+  NetScanProgram = FindOnPath(kNetScanExe);
+  CleanProgram = FindOnPath(kCleanExe);
+  VsumProgram = FindOnPath(kVsumExe);
   VirusListFound = !FindOnPath("VIRLIST.TXT").empty();
 }
 

@@ -10,6 +10,17 @@
 
 extern char** environ;
 
+namespace {
+
+// Never the shell's own group, nor every process, which a group of 0, 1 or
+// -1 (getpgid's failure) would name.
+void signalChild(pid_t pid, pid_t group, int signal) {
+  if (pid > 0) kill(pid, signal);
+  if (group > 1 && group != getpgrp()) kill(-group, signal);
+}
+
+}  // namespace
+
 std::vector<std::string> OwnEnvironment() {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
@@ -56,17 +67,27 @@ int WaitForChild(pid_t pid, int flags) {
   return done == pid ? status : -1;
 }
 
-void EndChildOnHangUp(pid_t pid, pid_t group) {
-  constexpr int kGraceSteps = 50, kStepMs = 10;
-  for (pid_t target : {pid, -group}) {
-    if (target == 0 || target == -getpgrp()) continue;  // never the shell's own group
-    kill(target, SIGHUP);
-    kill(target, SIGCONT);
-  }
-  for (int step = 0; step < kGraceSteps; ++step) {
-    if (WaitForChild(pid, WNOHANG) >= 0) return;
+int PollChildEnd(pid_t pid, pid_t group) {
+  const int status = WaitForChild(pid, WNOHANG | WUNTRACED);
+  if (status < 0 || !WIFSTOPPED(status)) return status;
+  signalChild(pid, group, SIGCONT);
+  return -1;
+}
+
+int EndChild(pid_t pid, pid_t group, int signal, int graceMs) {
+  constexpr int kStepMs = 10;
+  signalChild(pid, group, signal);
+  signalChild(pid, group, SIGCONT);
+  for (int waited = 0; waited < graceMs; waited += kStepMs) {
+    const int status = WaitForChild(pid, WNOHANG);
+    if (status >= 0) return status;
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
   }
-  kill(pid, SIGKILL);
-  WaitForChild(pid, 0);
+  signalChild(pid, group, SIGKILL);
+  return WaitForChild(pid, 0);
+}
+
+void EndChildOnHangUp(pid_t pid, pid_t group) {
+  constexpr int kHangUpGraceMs = 500;
+  EndChild(pid, group, SIGHUP, kHangUpGraceMs);
 }

@@ -79,6 +79,8 @@ mode_t modeForReplacement(const std::string& host) {
   return 0666 & ~mask;
 }
 
+int64_t nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
 }  // namespace
 
 bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes) {
@@ -134,6 +136,18 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(n));
   }
   return true;
+}
+
+FileStamp StampOf(std::string_view dosPath) {
+  std::string host;
+  struct stat info {};
+  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0) return {};
+  return FileStamp{true,
+                   static_cast<uint64_t>(info.st_dev),
+                   static_cast<uint64_t>(info.st_ino),
+                   static_cast<uint64_t>(info.st_size),
+                   nanoseconds(info.st_mtim),
+                   nanoseconds(info.st_ctim)};
 }
 
 bool RegularFileExists(std::string_view dosPath) {

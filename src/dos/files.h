@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,3 +27,14 @@ bool DeleteFile(std::string_view dosPath);
 bool WriteAll(int fd, std::string_view bytes);
 // A regular file (not a directory) of that path exists.
 bool RegularFileExists(std::string_view dosPath);
+
+// What tells one version of a file from the next: whether it is there, and
+// which file it is, how long and when it was last changed, to the
+// nanosecond.
+struct FileStamp {
+  bool Exists = false;
+  uint64_t Device = 0, Inode = 0, Size = 0;
+  int64_t ModifiedNs = 0, ChangedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+FileStamp StampOf(std::string_view dosPath);

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -21,6 +22,13 @@ namespace {
 constexpr int kFrameMs = 16;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kPollMs = 10;
+
+// Ctrl-C typed three times within two seconds ends a program that ignores
+// it: asked with SIGTERM, killed after a grace.
+constexpr char kCtrlC = 3;
+constexpr int kWayOutPresses = 3;
+constexpr long long kWayOutWithinMs = 2000;
+constexpr int kWayOutGraceMs = 1000;
 
 long long nowMs() {
   using namespace std::chrono;
@@ -36,6 +44,18 @@ std::vector<std::string> childEnvironment() {
   return environment;
 }
 
+// Ctrl-Z is an ordinary byte for the child: a program stopped on the pty
+// would only be continued again, and the shell has no jobs to offer.
+void withoutSuspendCharacter(int slave) {
+  termios modes{};
+  if (tcgetattr(slave, &modes) != 0) return;
+  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+#ifdef VDSUSP
+  modes.c_cc[VDSUSP] = _POSIX_VDISABLE;
+#endif
+  tcsetattr(slave, TCSANOW, &modes);
+}
+
 // Between fork and exec only async-signal-safe calls.
 [[noreturn]] void becomeChild(const char* slaveName, int master, int errorPipe, const char* program, char** argv,
                                char** envp) {
@@ -43,6 +63,7 @@ std::vector<std::string> childEnvironment() {
   const int slave = open(slaveName, O_RDWR);
   if (slave < 0) ReportExecFailure(errorPipe);
   ioctl(slave, TIOCSCTTY, 0);
+  withoutSuspendCharacter(slave);
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
   dup2(slave, STDERR_FILENO);
@@ -55,7 +76,7 @@ std::vector<std::string> childEnvironment() {
 
 uint16_t exitStatusOf(int status) {
   if (WIFEXITED(status)) return static_cast<uint16_t>(WEXITSTATUS(status) & 0xFF);
-  if (WIFSIGNALED(status)) return static_cast<uint16_t>(0x100 | (WTERMSIG(status) & 0xFF));
+  if (WIFSIGNALED(status)) return static_cast<uint16_t>(kEndedBySignal << 8 | (WTERMSIG(status) & 0xFF));
   return kExitStatusNotRun;
 }
 
@@ -90,34 +111,56 @@ bool drain(int master, const PtyIo& io) {
   }
 }
 
-void passOnTyped(int inputFd, int master) {
-  char buffer[256];
-  const ssize_t n = read(inputFd, buffer, sizeof buffer);
-  if (n > 0) (void)!write(master, buffer, static_cast<size_t>(n));
+struct CtrlCPresses {
+  long long At[kWayOutPresses] = {};  // when the latest were typed, oldest first
+  int Seen = 0;
+};
+
+// True once the typed bytes hold the press that completes the way out.
+bool wayOutTyped(CtrlCPresses& presses, std::string_view typed) {
+  for (char ch : typed) {
+    if (ch != kCtrlC) continue;
+    std::move(presses.At + 1, presses.At + kWayOutPresses, presses.At);
+    presses.At[kWayOutPresses - 1] = nowMs();
+    if (++presses.Seen >= kWayOutPresses && presses.At[kWayOutPresses - 1] - presses.At[0] <= kWayOutWithinMs)
+      return true;
+  }
+  return false;
 }
 
+// The bytes typed since the last call, passed on to the child.
+std::string passOnTyped(int inputFd, int master) {
+  char buffer[256];
+  const ssize_t n = read(inputFd, buffer, sizeof buffer);
+  if (n <= 0) return {};
+  (void)!write(master, buffer, static_cast<size_t>(n));
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+// The keyboard is read even once the child closed the pty, so that the way
+// out still ends it.
 uint16_t pump(pid_t pid, int master, const PtyIo& io) {
   long long lastFrame = nowMs();
   bool masterOpen = true;
+  CtrlCPresses presses;
   for (;;) {
     if (HangUpSignal() != 0) {
       EndChildOnHangUp(pid, pid);
       close(master);
       EndIfHungUp();
     }
-    pollfd fds[2] = {{master, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
-    const int count = io.InputFd >= 0 ? 2 : 1;
-    if (masterOpen && poll(fds, static_cast<nfds_t>(count), kPollMs) > 0) {
+    bool wayOut = false;
+    pollfd fds[2] = {{masterOpen ? master : -1, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
+    if (poll(fds, 2, kPollMs) > 0) {
       if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) masterOpen = drain(master, io);
-      if (count == 2 && (fds[1].revents & POLLIN)) passOnTyped(io.InputFd, master);
-    } else if (!masterOpen) {
-      usleep(kPollMs * 1000);
+      if (fds[1].revents & POLLIN) wayOut = wayOutTyped(presses, passOnTyped(io.InputFd, master));
     }
     if (io.Frame && nowMs() - lastFrame >= kFrameMs) {
       io.Frame();
       lastFrame = nowMs();
     }
-    const int status = WaitForChild(pid, WNOHANG);
+    int status = PollChildEnd(pid, pid);
+    if (status < 0 && wayOut) status = EndChild(pid, pid, SIGTERM, kWayOutGraceMs);
     if (status >= 0) {
       if (masterOpen) drain(master, io);
       return exitStatusOf(status);

@@ -19,6 +19,11 @@ constexpr int kDosBadFormat = 11;
 // a virus found (1).
 constexpr uint16_t kExitStatusNotRun = 0xFFFF;
 
+// The high byte of an exit status when a signal ended the child.
+constexpr uint16_t kEndedBySignal = 1;
+
+constexpr bool EndedBySignal(uint16_t exitStatus) { return exitStatus >> 8 == kEndedBySignal; }
+
 struct ChildRun {
   int StartResult = 0;         // 0 when the program ran, else a DOS error number
   uint16_t ExitStatus = kExitStatusNotRun;  // low byte the exit code; high byte 0 normal end, 1 ended by a signal
@@ -34,7 +39,9 @@ struct PtyIo {
 // Starts the program (a host path) with the arguments (argv[0] included) in
 // its own session on a new pty, with the shell's environment but TERM=dumb,
 // and waits for it to end. A grandchild that keeps the pty open does not
-// hold the wait.
+// hold the wait, nor does a stop: the child is continued. Ctrl-C typed three
+// times within two seconds ends a child that ignores it: SIGTERM to its
+// group, SIGKILL a second later.
 ChildRun RunOnPty(const std::string& hostProgram, const std::vector<std::string>& argv, const PtyIo& io);
 
 // The DOS error number for an errno of a failed start.

@@ -8,9 +8,9 @@
 #include "dos/pathsearch.h"
 #include "dos/textfile.h"
 #include "menu/tree.h"
+#include "scanner/runbox.h"
 #include "scanner/virusreport.h"
 #include "scanner/window.h"
-#include "screen/colours.h"
 #include "screen/video.h"
 #include "setup/ending.h"
 #include "setup/setup.h"
@@ -32,11 +32,8 @@ void removeOldCleanReport() {
 // The remover starts where the cursor stands: the window is not cleared
 // between runs.
 uint16_t runRemover(const ReportedVirus& virus) {
-  const int b = WindowRowOffset;
   CursorOn();
-  RunInWindow(CleanProgram, AutoCleanTail(virus, CurrentSetup), 3, b + 5, 78, b + 21,
-              MakeAttr(Colour(WindowTextFore), Colour(WindowBack)));
-  CursorOff();
+  RunInOutputRectangle(CleanExe(), AutoCleanTail(virus, CurrentSetup));
   return ChildExitStatus();
 }
 

@@ -16,7 +16,7 @@ void RunAvFunction(const std::string& functionSwitch) {
   OpenRunWindow();
   WriteChars(1, ScreenRows, std::string(kScreenCols, ' '));
   PlaceRunCursor();
-  RunInOutputRectangle(ScanProgram, *tail);
+  RunInOutputRectangle(ScanExe(), *tail);
   WaitAndCloseRunWindow();
 }
 

@@ -1,7 +1,7 @@
 #include "scanner/contact.h"
 
 const char* const kContactBlock[kContactLines] = {
-    "your system administrator or the virus help desk of your site.",
+    "your system administrator or your site's virus help desk.",
     "Telephone: see the help desk notice next to this computer.",
     "Fax: see the same notice.",
 };

@@ -41,7 +41,7 @@ bool CheckMemory() {
   WriteChars(4, WindowRowOffset + 4, "Checking memory for resident viruses");
   PlaceRunCursor();
   ShowStatus(" Searching memory for known viruses - Please wait...");
-  const int started = RunInOutputRectangle(ScanProgram, kMemoryTail);
+  const int started = RunInOutputRectangle(ScanExe(), kMemoryTail);
   bool clean = true;
   if (started != 0) {
     WaitAndCloseRunWindow();

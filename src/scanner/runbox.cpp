@@ -17,6 +17,8 @@ namespace {
 
 constexpr int kShadowedSingleFrame = 6;
 constexpr int kStatusBlanks = 60;
+// Right-aligned in the status line's last columns, which a run leaves free.
+constexpr std::string_view kWayOutHint = "~Ctrl-C~ x3 - Abort";
 
 std::string padded(std::string_view text, int width) {
   std::string line(text.substr(0, static_cast<size_t>(width)));
@@ -36,13 +38,22 @@ void PlaceRunCursor() {
   CursorOn();
 }
 
-int RunInOutputRectangle(std::string_view program, std::string_view tail) {
+// The way out is shown only while the program runs.
+int RunInOutputRectangle(const OutsideProgram& program, std::string_view tail) {
   const int b = WindowRowOffset;
+  const Rect hintArea{kScreenCols + 1 - HintWidth(kWayOutHint), ScreenRows, kScreenCols, ScreenRows};
+  const std::string underHint = SaveArea(hintArea);
+  ShowStatusAt(hintArea.Col1, kWayOutHint);
   const int result =
       RunInWindow(program, tail, 3, b + 5, 78, b + 21, MakeAttr(Colour(WindowTextFore), Colour(WindowBack)));
+  RestoreArea(hintArea, underHint);
   CursorOff();
   return result;
 }
+
+OutsideProgram ScanExe() { return {kScanExe, ScanProgram}; }
+OutsideProgram NetScanExe() { return {kNetScanExe, NetScanProgram}; }
+OutsideProgram CleanExe() { return {kCleanExe, CleanProgram}; }
 
 void BlankStatusForRun() { WriteChars(1, ScreenRows, std::string(kStatusBlanks, ' ')); }
 

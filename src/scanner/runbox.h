@@ -4,14 +4,21 @@
 #include <string_view>
 #include <vector>
 
+#include "scanner/window.h"
+
 // The framed run window (columns 2-79, rows B+4 to B+22).
 void OpenRunWindow();
 // The cursor to the output rectangle's top-left corner, on.
 void PlaceRunCursor();
 // Runs a program in the output rectangle (columns 3-78, rows B+5 to B+21)
-// in the window's text colours, the cursor on while it runs. Returns the
-// start result.
-int RunInOutputRectangle(std::string_view program, std::string_view tail);
+// in the window's text colours, the cursor on while it runs and the way
+// out of it (Ctrl-C three times) on the status line. Returns the start
+// result.
+int RunInOutputRectangle(const OutsideProgram& program, std::string_view tail);
+// The outside programs as start-up found them.
+OutsideProgram ScanExe();
+OutsideProgram NetScanExe();
+OutsideProgram CleanExe();
 // Blanks the first 60 columns of the status line.
 void BlankStatusForRun();
 // " Press any Key " on the bottom frame, one key, the window closed and

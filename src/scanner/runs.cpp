@@ -1,7 +1,10 @@
 #include "scanner/runs.h"
 
+#include <string>
+
 #include "dos/find.h"
 #include "dos/pathsearch.h"
+#include "dos/pty.h"
 #include "menu/tree.h"
 #include "scanner/autoclean.h"
 #include "scanner/cleancommand.h"
@@ -62,6 +65,16 @@ void dealWithVirus(const WarningBox& ownBox) {
   }
 }
 
+// A scan cut short, or one that never started (the window names the failed
+// start), leaves any older report as it was, and the shell goes on. Only a
+// report this run wrote gets the parameters.
+void finishReport(int started, uint16_t status, const FileStamp& reportBefore) {
+  if (EndedBySignal(status))
+    PutWindowLine(std::string(kScanExe) + " was ended before it finished: no complete report was written.");
+  else if (started == 0 && !NoWriteMode)
+    AppendScanParameters(reportBefore);
+}
+
 void refreshScanReport() {
   ScanReportExists = !NoWriteMode && FileExists(WorkDir + "VIRUSCAN.RPT");
   ShowScanReportPick(ScanReportExists);
@@ -74,11 +87,12 @@ void RunScan() {
   OpenRunWindow();
   if (!BatchMode) BlankStatusForRun();
   PlaceRunCursor();
-  RunInOutputRectangle(ScanProgram, BuildScanCommand());
+  const FileStamp reportBefore = ScanReportStamp();
+  const int started = RunInOutputRectangle(ScanExe(), BuildScanCommand());
   const uint16_t status = ChildExitStatus();
   VirusFound = status == kVirusFoundStatus;
   if (VirusFound) dealWithVirus(virusBox(8, 14));
-  if (!NoWriteMode) AppendScanParameters();
+  finishReport(started, status, reportBefore);
   if (!BatchMode) WaitAndCloseRunWindow();
   refreshScanReport();
 }
@@ -87,7 +101,7 @@ void RunNetScan() {
   OpenRunWindow();
   BlankStatusForRun();
   PlaceRunCursor();
-  RunInOutputRectangle(NetScanProgram, BuildScanCommand());
+  RunInOutputRectangle(NetScanExe(), BuildScanCommand());
   if (ChildExitStatus() == kVirusFoundStatus) dealWithVirus(virusBox(9, 13));
   WaitAndCloseRunWindow();
   refreshScanReport();
@@ -97,7 +111,7 @@ void RunClean() {
   OpenRunWindow();
   BlankStatusForRun();
   PlaceRunCursor();
-  RunInOutputRectangle(CleanProgram, BuildCleanCommand());
+  RunInOutputRectangle(CleanExe(), BuildCleanCommand());
   WaitAndCloseRunWindow();
   // The clean report counts in no-write mode too: an old one can be read.
   CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");

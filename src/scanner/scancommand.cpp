@@ -101,8 +101,11 @@ std::string BuildScanCommand() {
   return tail;
 }
 
-void AppendScanParameters() {
-  if (!RegularFileExists(reportFile())) FatalError("Unable to access the Scan result file");
+FileStamp ScanReportStamp() { return StampOf(reportFile()); }
+
+void AppendScanParameters(const FileStamp& reportBefore) {
+  if (!RegularFileExists(reportFile()) || ScanReportStamp() == reportBefore)
+    FatalError("Unable to access the Scan result file");
   cutAtCtrlZ(reportFile());
   std::vector<std::string> parameters;
   if (!ReadTextLines(parameterFile(), parameters)) FatalError("Unable to access the Scan parameter file");

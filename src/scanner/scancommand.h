@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dos/files.h"
 #include "setup/setup.h"
 
 // The switches in their fixed order, ending in "/NOPAUSE".
@@ -16,5 +17,9 @@ std::vector<std::string> ScanTargetLines(const SetupRecord& setup);
 // Writes VIRUSCAN.PAR and returns "@" + its name; with NoWriteMode the
 // targets and switches themselves. Of the current setup.
 std::string BuildScanCommand();
-// Adds the parameter file to the end of the scanner's report.
-void AppendScanParameters();
+// The scanner's report as it stands, to tell later whether a run wrote it.
+FileStamp ScanReportStamp();
+// Adds the parameter file to the end of the scanner's report, which must
+// have been written since `reportBefore`: a report that is not there, or
+// is still the one of an earlier run, is fatal.
+void AppendScanParameters(const FileStamp& reportBefore = {});

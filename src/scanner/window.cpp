@@ -1,10 +1,12 @@
 #include "scanner/window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "dos/paths.h"
 #include "dos/pty.h"
 #include "screen/backend.h"
+#include "screen/cp437.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
 
@@ -14,6 +16,7 @@ struct OutputWindow {
   int Left = 1, Top = 1, Right = 1, Bottom = 1;  // 1-based, inclusive
   uint8_t Attr = 7;
   int Col = 1, Row = 1;
+  std::string Pending;  // the start of a UTF-8 sequence whose rest has not come yet
 };
 
 OutputWindow gWindow;
@@ -21,6 +24,8 @@ uint16_t gExitStatus = kExitStatusNotRun;
 
 constexpr uint8_t kBell = 7, kBackspace = 8, kTab = 9, kLineFeed = 10, kReturn = 13;
 constexpr int kTabWidth = 8;
+// The small square stands for a character the PC set lacks.
+constexpr uint8_t kNoGlyph = 0xFE;
 
 void scrollUp() {
   const OutputWindow& w = gWindow;
@@ -42,6 +47,63 @@ void putOrdinary(uint8_t byte) {
   }
 }
 
+// A decoded character is drawn as its glyph even where its code is a
+// control byte (U+266A is code 13): it was text, not a carriage return.
+void putGlyph(uint8_t code) {
+  putOrdinary(code);
+  GotoXY(gWindow.Col, gWindow.Row);
+}
+
+// The length of the UTF-8 sequence this byte starts; 0 when it starts none.
+size_t sequenceLength(uint8_t lead) {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The second byte after E0, ED, F0 and F4 has a narrower range, which keeps
+// out overlong forms, surrogates and code points past U+10FFFF.
+bool continues(std::string_view pending, uint8_t byte) {
+  if (byte < 0x80 || byte > 0xBF) return false;
+  if (pending.size() > 1) return true;
+  switch (static_cast<uint8_t>(pending[0])) {
+    case 0xE0: return byte >= 0xA0;
+    case 0xED: return byte <= 0x9F;
+    case 0xF0: return byte >= 0x90;
+    case 0xF4: return byte <= 0x8F;
+    default: return true;
+  }
+}
+
+char32_t codePointOf(std::string_view sequence) {
+  char32_t codePoint = static_cast<uint8_t>(sequence[0]) & (0x7F >> sequence.size());
+  for (char ch : sequence.substr(1)) codePoint = (codePoint << 6) | (static_cast<uint8_t>(ch) & 0x3F);
+  return codePoint;
+}
+
+// Bytes that never made a whole sequence were CP437 text after all.
+void flushPending() {
+  for (char ch : std::exchange(gWindow.Pending, {})) PutWindowChar(static_cast<uint8_t>(ch));
+}
+
+void putTextByte(uint8_t byte) {
+  std::string& pending = gWindow.Pending;
+  if (!pending.empty()) {
+    if (continues(pending, byte)) {
+      pending.push_back(static_cast<char>(byte));
+      if (pending.size() < sequenceLength(static_cast<uint8_t>(pending[0]))) return;
+      const int code = Cp437FromUnicode(codePointOf(pending));
+      pending.clear();
+      putGlyph(code >= 0 ? static_cast<uint8_t>(code) : kNoGlyph);
+      return;
+    }
+    flushPending();
+  }
+  if (sequenceLength(byte) > 0) pending.push_back(static_cast<char>(byte));
+  else PutWindowChar(byte);
+}
+
 const char* dosErrorText(int error) {
   switch (error) {
     case kDosFileNotFound: return "file not found";
@@ -53,13 +115,17 @@ const char* dosErrorText(int error) {
   }
 }
 
-void putText(std::string_view text) {
-  for (char ch : text) PutWindowChar(static_cast<uint8_t>(ch));
-}
-
 int startError(std::string_view program, std::string& host) {
   if (program.empty() || !DosToHost(program, host)) return kDosFileNotFound;
   return 0;
+}
+
+// A program start-up never found has no path to name, only its name.
+std::string startErrorLine(const OutsideProgram& program, int error) {
+  if (program.Path.empty())
+    return "Cannot start " + std::string(program.Name) + ": not found in the current directory or along PATH";
+  return "Cannot start " + std::string(program.Path) + ": " + dosErrorText(error) + " (error " + std::to_string(error) +
+         ")";
 }
 
 }  // namespace
@@ -110,9 +176,21 @@ void PutWindowChar(uint8_t byte) {
   GotoXY(w.Col, w.Row);
 }
 
+void PutWindowText(std::string_view bytes) {
+  for (char ch : bytes) putTextByte(static_cast<uint8_t>(ch));
+}
+
+void FlushWindowText() { flushPending(); }
+
+void PutWindowLine(std::string_view text) {
+  if (gWindow.Col != gWindow.Left) PutWindowText("\r\n");
+  PutWindowText(text);
+  PutWindowText("\r\n");
+}
+
 bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr) {
   if (right < left || bottom < top || left < 1 || top < 1 || right > kScreenCols || bottom > ScreenRows) return false;
-  gWindow = OutputWindow{left, top, right, bottom, attr, 1, 1};
+  gWindow = OutputWindow{left, top, right, bottom, attr, 1, 1, {}};
   const CursorState cursor = Cursor();
   int row = std::max(cursor.Row, top), col = std::max(cursor.Col, left);
   row = std::min(row, bottom);
@@ -123,10 +201,10 @@ bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr) {
   return true;
 }
 
-int RunInWindow(std::string_view program, std::string_view tail, int left, int top, int right, int bottom,
+int RunInWindow(const OutsideProgram& outside, std::string_view tail, int left, int top, int right, int bottom,
                 uint8_t attr) {
   if (!OpenOutputWindow(left, top, right, bottom, attr)) return kInvalidWindow;
-  program = program.substr(0, kMaxProgramPath);
+  const std::string_view program = outside.Path.substr(0, kMaxProgramPath);
   tail = tail.substr(0, kMaxCommandTail);
   std::string host;
   ChildRun run{startError(program, host), kExitStatusNotRun};
@@ -137,17 +215,13 @@ int RunInWindow(std::string_view program, std::string_view tail, int left, int t
     io.Columns = right - left + 1;
     io.Rows = bottom - top + 1;
     io.InputFd = BackendRawInputFd();
-    io.Output = [](std::string_view bytes) {
-      for (char ch : bytes) PutWindowChar(static_cast<uint8_t>(ch));
-    };
+    io.Output = PutWindowText;
     io.Frame = BackendPresent;
     run = RunOnPty(host, argv, io);
+    FlushWindowText();
   }
   gExitStatus = run.ExitStatus;
-  if (run.StartResult != 0) {
-    putText("Cannot start " + std::string(program) + ": " + dosErrorText(run.StartResult) + " (error " +
-            std::to_string(run.StartResult) + ")\r\n");
-  }
+  if (run.StartResult != 0) PutWindowLine(startErrorLine(outside, run.StartResult));
   return run.StartResult;
 }
 

@@ -9,10 +9,11 @@
 const char* const kMainMenuHint = " ~F1~ - Help  ~\x18~,~\x19~,~\x1A~,~\x1B~ - Move  ~Enter~ - Select";
 const char* const kSubMenuHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Select  ~Esc~ - Last menu";
 
-void ShowStatus(std::string_view text) {
+namespace {
+
+// Writes the hint from `col` on, then `blanks` blanks in the plain colour.
+void writeHint(int col, std::string_view text, int blanks) {
   const int plainFore = Colour(MenuFore), hotFore = Colour(MenuHotFore), back = Colour(MenuBack);
-  const int visible = static_cast<int>(text.size() - std::count(text.begin(), text.end(), '~'));
-  int col = 1;
   std::string_view rest = text;
   for (size_t tilde = rest.find('~'); tilde != std::string_view::npos; tilde = rest.find('~')) {
     WriteAt(col, ScreenRows, plainFore, back, rest.substr(0, tilde));
@@ -29,6 +30,16 @@ void ShowStatus(std::string_view text) {
     rest.remove_prefix(closing + 1);
   }
   std::string tail(rest);
-  tail.append(static_cast<size_t>(std::max(0, kScreenCols - visible)), ' ');
+  tail.append(static_cast<size_t>(std::max(0, blanks)), ' ');
   WriteAt(col, ScreenRows, plainFore, back, tail);
+}
+
+}  // namespace
+
+void ShowStatus(std::string_view text) { writeHint(1, text, kScreenCols - HintWidth(text)); }
+
+void ShowStatusAt(int col, std::string_view text) { writeHint(col, text, 0); }
+
+int HintWidth(std::string_view text) {
+  return static_cast<int>(text.size() - std::count(text.begin(), text.end(), '~'));
 }

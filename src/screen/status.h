@@ -5,6 +5,10 @@
 
 // A "~" switches between the plain and the highlight colour and is not shown.
 void ShowStatus(std::string_view text);
+// The same from a column on, the rest of the row left as it is.
+void ShowStatusAt(int col, std::string_view text);
+// The columns a hint takes: its text without the "~".
+int HintWidth(std::string_view text);
 
 // The two menu hints that many screens put back.
 extern const char* const kMainMenuHint;

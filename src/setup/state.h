@@ -21,6 +21,10 @@ extern bool VirusesRemoved;
 
 // Locations found at start-up.
 constexpr int kMaxDrives = 26;
+constexpr char kScanExe[] = "SCAN.EXE";
+constexpr char kNetScanExe[] = "NETSCAN.EXE";
+constexpr char kCleanExe[] = "CLEAN.EXE";
+constexpr char kVsumExe[] = "VSUM.EXE";
 extern std::string ScanProgram;
 extern std::string NetScanProgram;
 extern std::string CleanProgram;

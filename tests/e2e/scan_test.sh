@@ -66,6 +66,90 @@ scenario_scan_in_the_window() {
   e2e_finish
 }
 
+# A scanner writing UTF-8 and an escape sequence: the window shows the
+# characters, and the escape sequence stays glyphs that clear nothing.
+write_utf8_scanner() {
+  cat >"$1/SCAN.EXE" <<'SCANNER'
+#!/bin/sh
+here=$(dirname "$0")
+if [ "$1" = NUL ]; then
+  exit 0
+fi
+printf 'caf\303\251 \033[2J done\r\n'
+printf 'Scan report\r\n' >"$here/VIRUSCAN.RPT"
+exit 0
+SCANNER
+  chmod 755 "$1/SCAN.EXE"
+}
+
+scenario_utf8_and_escapes() {
+  local dir
+  dir=$(e2e_new_dir)
+  write_utf8_scanner "$dir"
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  e2e_send s
+  e2e_wait_text "Press any Key"
+  e2e_check "the output should read 'café ←[2J done': '$(e2e_row 5)'" e2e_row_has 5 "café ←[2J done"
+  e2e_check "the menu bar should stay: '$(e2e_row 1)'" e2e_row_has 1 "Desktop    Scan    Clean    Misc"
+  e2e_send Enter
+  e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_finish
+}
+
+# A scanner that ignores Ctrl-C: the status line shows the way out, and
+# three presses end it; the shell goes on and the old report stays as it was.
+write_deaf_scanner() {
+  cat >"$1/SCAN.EXE" <<'SCANNER'
+#!/bin/sh
+if [ "$1" = NUL ]; then
+  exit 0
+fi
+trap '' INT
+echo "Scanning for ever"
+while :; do sleep 1; done
+SCANNER
+  chmod 755 "$1/SCAN.EXE"
+}
+
+scenario_ctrl_c_three_times() {
+  local dir
+  dir=$(e2e_new_dir)
+  write_deaf_scanner "$dir"
+  printf 'Old report\r\n' >"$dir/VIRUSCAN.RPT"
+  cp "$dir/VIRUSCAN.RPT" "$dir/old.rpt"
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  e2e_send s
+  e2e_wait_text "Scanning for ever"
+  e2e_check "the way out should stand at the end of the status line: '$(e2e_row 25)'" \
+    [ "$(e2e_row 25 | sed 's/ *$//')" = "$(printf '%63s' '')Ctrl-C x3 - Abort" ]
+  e2e_send C-c
+  e2e_wait_text "^C"
+  e2e_check "one Ctrl-C should not end it" e2e_pane_lacks "Press any Key"
+  e2e_send C-c C-c
+  e2e_wait_text "Press any Key"
+  e2e_check "the window should say the scan was cut short" \
+    e2e_pane_has "SCAN.EXE was ended before it finished: no complete report was written."
+  e2e_check "the way out should go with the program: '$(e2e_row 25)'" e2e_pane_lacks "Ctrl-C x3 - Abort"
+  e2e_send Enter
+  e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check "the old report should be untouched" cmp -s "$dir/VIRUSCAN.RPT" "$dir/old.rpt"
+  e2e_finish
+}
+
 e2e_run_scenario "a scan scrolls in its window and ends with its last lines shown" scenario_scan_in_the_window
+e2e_run_scenario "UTF-8 is drawn as its characters and escape sequences as glyphs" scenario_utf8_and_escapes
+e2e_run_scenario "Ctrl-C three times ends a scanner that ignores it" scenario_ctrl_c_three_times
 
 e2e_summary

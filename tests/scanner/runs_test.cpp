@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/cmdline.h"
@@ -14,6 +15,7 @@
 #include "menu/tree.h"
 #include "scanner/autoclean.h"
 #include "scanner/avfunctions.h"
+#include "scanner/contact.h"
 #include "scanner/memcheck.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
@@ -176,6 +178,7 @@ TEST_F(Runs, RunWindowLayout) {
   EXPECT_EQ(RowChars(5, 3, 10), "scanning");
   EXPECT_EQ(RowChars(22, 64, 78), " Press any Key ");
   EXPECT_EQ(RowChars(25, 60, 61), " h") << "only the first 60 columns of the status line are blanked";
+  EXPECT_EQ(RowChars(25, 61, 80), std::string(20, 'h')) << "the way-out hint goes with the program";
 }
 
 TEST_F(Runs, MemoryCheck) {
@@ -210,6 +213,100 @@ TEST_F(Runs, ValidationCodeFunctionsRunTheScannerWithTheirSwitch) {
   const std::string before = ScreenText();
   RemoveAvCodes();  // memory only: nothing at all, not even a key wait
   EXPECT_EQ(ScreenText(), before);
+}
+
+// Each box is left on the screen: the key it waits for never comes.
+TEST_F(Runs, TheContactBlockFitsEveryWarningBox) {
+  const struct {
+    const char* name;
+    std::function<void()> show;
+  } boxes[] = {
+      {"memory",
+       [this] {
+         program("SCAN.EXE", "exit 1");
+         CheckMemory();
+       }},
+      {"scan",
+       [this] {
+         scanner(kTwoViruses, 1);
+         RunScan();
+       }},
+      {"netscan",
+       [this] {
+         scanner(kTwoViruses, 1, "NETSCAN.EXE");
+         RunNetScan();
+       }},
+      {"autoclean",
+       [this] {
+         scanner(kTwoViruses, 1);
+         CurrentSetup.AutorunClean = 1;
+         RunScan();
+       }},
+  };
+  for (const auto& box : boxes) {
+    UseHeadlessScreen();
+    EXPECT_THROW(box.show(), HeadlessKeysExhausted) << box.name;
+    for (const char* line : kContactBlock) EXPECT_TRUE(screenHas(line)) << box.name << ": " << line;
+  }
+}
+
+TEST_F(Runs, AProgramStartUpNeverFoundIsNamed) {
+  const struct {
+    const char* name;
+    void (*clear)();
+    void (*run)();
+  } cases[] = {
+      {"SCAN.EXE", [] { ScanProgram.clear(); }, AddAvCodes},
+      {"NETSCAN.EXE", [] { NetScanProgram.clear(); }, RunNetScan},
+      {"CLEAN.EXE", [] { CleanProgram.clear(); }, RunClean},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    c.clear();
+    EXPECT_THROW(c.run(), HeadlessKeysExhausted) << c.name << ": the window waits for a key";
+    EXPECT_TRUE(screenHas(std::string("Cannot start ") + c.name + ": not found in the current directory or along PATH"))
+        << c.name;
+  }
+}
+
+// Each run is left waiting for its key, with its window on the screen.
+TEST_F(Runs, AScanCutShortOrNeverStartedLeavesTheOldReportAndGoesOn) {
+  const struct {
+    const char* name;
+    const char* body;  // the scanner; none when start-up did not find it
+    const char* line;
+    const char* report;
+  } cases[] = {
+      {"ended by a signal", "kill -9 $$", "SCAN.EXE was ended before it finished: no complete report was written.",
+       "old\r\n"},
+      {"ended by a signal mid-report", "printf 'partial' > VIRUSCAN.RPT; kill -TERM $$",
+       "SCAN.EXE was ended before it finished: no complete report was written.", "partial"},
+      {"never started", nullptr, "Cannot start SCAN.EXE: not found in the current directory or along PATH", "old\r\n"},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    makeFile("c/Tools/VIRUSCAN.RPT", "old\r\n");
+    ScanProgram = c.body ? "C:\\TOOLS\\SCAN.EXE" : "";
+    if (c.body) program("SCAN.EXE", c.body);
+    EXPECT_THROW(RunScan(), HeadlessKeysExhausted) << c.name;
+    EXPECT_TRUE(screenHas(" Press any Key ")) << c.name;
+    EXPECT_FALSE(screenHas("A fatal error has occurred!")) << c.name;
+    EXPECT_TRUE(screenHas(c.line)) << c.name;
+    EXPECT_EQ(file("c/Tools/VIRUSCAN.RPT"), c.report) << c.name;
+  }
+  PushKey(kKeyEnter);
+  RunScan();
+  EXPECT_TRUE(MenuPickAt(MiscTopic, 2)->Active) << "the old report can still be read";
+}
+
+TEST_F(Runs, AScanThatEndsWithoutWritingItsReportIsFatal) {
+  program("SCAN.EXE", "exit 0");
+  for (bool oldReport : {false, true}) {
+    if (oldReport) makeFile("c/Tools/VIRUSCAN.RPT", "old\r\n");
+    PushKey(kKeyEnter);  // the fatal error box
+    EXPECT_EXIT(RunScan(), ::testing::ExitedWithCode(kExitFatal), "Unable to access the Scan result file")
+        << (oldReport ? "an earlier run's report" : "no report");
+  }
 }
 
 TEST_F(Runs, AScannerThatCannotStartNeverReportsAVirus) {

@@ -240,4 +240,16 @@ TEST_F(AppendParameters, MissingFilesAreFatal) {
   EXPECT_EXIT(AppendScanParameters(), ::testing::ExitedWithCode(kExitFatal), "") << "no parameter file";
 }
 
+TEST_F(AppendParameters, OnlyAReportWrittenSinceTheStampCounts) {
+  makeFile("c/Tools/VIRUSCAN.RPT", "old\r\n");
+  BuildScanCommand();
+  const FileStamp before = ScanReportStamp();
+  EXPECT_EXIT(AppendScanParameters(before), ::testing::ExitedWithCode(kExitFatal),
+              "Unable to access the Scan result file");
+  makeFile("c/Tools/VIRUSCAN.RPT", "new report\r\n");
+  AppendScanParameters(before);
+  EXPECT_NE(FileText(host("c/Tools/VIRUSCAN.RPT")).find("Scan was run with the following parameters:"),
+            std::string::npos);
+}
+
 }  // namespace

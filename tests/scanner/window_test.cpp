@@ -1,15 +1,22 @@
 #include "scanner/window.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "dos/pty.h"
 #include "screen/headless.h"
 #include "screen/video.h"
 #include "support/dos_tree.h"
+#include "support/file_text.h"
 
 namespace {
 
@@ -110,6 +117,41 @@ TEST_F(WindowChars, CursorStartsClampedIntoTheRectangle) {
   EXPECT_EQ(Cursor().Row, kBottom);
 }
 
+struct TextCase {
+  const char* name;
+  std::vector<std::string> reads;  // the program's output as the pty hands it over
+  std::string cells;               // CP437 codes from the window's top-left corner
+};
+
+const TextCase kTexts[] = {
+    {"UTF-8 café", {"caf\xC3\xA9"}, "caf\x82"},
+    {"CP437 café, a lone 0x82", {"caf\x82"}, "caf\x82"},
+    {"an escape sequence stays glyphs", {"\x1B[2J"}, "\x1B[2J"},
+    {"a sequence split across reads", {"caf\xC3", "\xA9!"}, "caf\x82!"},
+    {"three bytes in three reads", {"\xE2", "\x96", "\x91"}, "\xB0"},
+    {"a character CP437 lacks", {"\xE2\x82\xAC"}, "\xFE"},
+    {"four bytes", {"\xF0\x9F\x98\x80"}, "\xFE"},
+    {"a C1 control", {"\xC2\x9B"}, "\xFE"},
+    {"a glyph whose code is CR", {"\xE2\x99\xAA!"}, "\x0D!"},
+    {"a sequence cut by ASCII", {"\xC3Z"}, "\xC3Z"},
+    {"an overlong form", {"\xC0\xAF"}, "\xC0\xAF"},
+    {"a surrogate", {"\xED\xA0\x80"}, "\xED\xA0\x80"},
+    {"past U+10FFFF", {"\xF4\x90\x80\x80"}, "\xF4\x90\x80\x80"},
+    {"unfinished at the end", {"ab\xE2\x96"}, "ab\xE2\x96"},
+};
+
+TEST_F(WindowChars, UtfEightIsDecodedAndEveryOtherByteIsCp437) {
+  for (const TextCase& c : kTexts) {
+    SetUp();
+    for (const std::string& bytes : c.reads) PutWindowText(bytes);
+    FlushWindowText();
+    const int width = static_cast<int>(c.cells.size());
+    EXPECT_EQ(RowChars(kTop, kLeft, kLeft + width - 1), c.cells) << c.name;
+    EXPECT_EQ(col(), width) << c.name << ": one cell each, nothing moved the cursor elsewhere";
+    EXPECT_EQ(row(), 0) << c.name;
+  }
+}
+
 TEST(TailWords, SplitAsADosStartUpDoes) {
   EXPECT_EQ(TailWords("  C:\\ /A  /REPORT x "), (std::vector<std::string>{"C:\\", "/A", "/REPORT", "x"}));
   EXPECT_EQ(TailWords("\"a b\" c"), (std::vector<std::string>{"a b", "c"}));
@@ -132,7 +174,7 @@ class RunInWindowTest : public DosTree {
     return "C:\\TOOLS\\" + name;
   }
   int run(const std::string& program, std::string_view tail = "") {
-    return RunInWindow(program, tail, kLeft, kTop, kRight, kBottom, kAttr);
+    return RunInWindow({"TEST", program}, tail, kLeft, kTop, kRight, kBottom, kAttr);
   }
   std::string windowRow(int r) const { return RowChars(kTop + r, kLeft, kRight); }
 };
@@ -160,6 +202,11 @@ TEST_F(RunInWindowTest, ExitStatusLowByteCodeHighByteHowItEnded) {
   }
 }
 
+TEST_F(RunInWindowTest, UtfEightOutputIsDrawnAsItsCharacters) {
+  EXPECT_EQ(run(script("CAFE.SH", "printf 'caf\\303\\251 \\202'")), 0);
+  EXPECT_EQ(windowRow(0).substr(0, 6), "caf\x82 \x82");
+}
+
 TEST_F(RunInWindowTest, TheTailIsCutTo126AndSplitIntoArguments) {
   const std::string program = script("ARGS.SH", "printf '%s|' \"$@\" > args.txt");
   const std::string tail = std::string(120, 'a') + " bcdefghij";
@@ -178,12 +225,62 @@ TEST_F(RunInWindowTest, AChildReadsALineTypedThroughThePty) {
   EXPECT_NE(ScreenText().find("got:hello"), std::string::npos) << ScreenText();
 }
 
+TEST_F(RunInWindowTest, ATypedCtrlZIsAByteForTheChild) {
+  TypeForChild("\x1A\r");
+  EXPECT_EQ(run(script("READZ.SH", "read line; printf '%s' \"$line\" > typed.txt")), 0);
+  EXPECT_EQ(FileText(host("c/Work/typed.txt")), "\x1A");
+}
+
+TEST_F(RunInWindowTest, AChildThatStopsItselfIsContinued) {
+  for (const char* signal : {"STOP", "TSTP"}) {
+    EXPECT_EQ(run(script("STOP.SH", std::string("kill -") + signal + " $$; printf 'back'; exit 4")), 0) << signal;
+    EXPECT_EQ(ChildExitStatus(), 4) << signal;
+    EXPECT_NE(ScreenText().find("back"), std::string::npos) << signal;
+  }
+}
+
+// The presses are typed once the child is ready for them; until then a
+// Ctrl-C would end it the ordinary way.
+TEST_F(RunInWindowTest, CtrlCThreeTimesEndsAChildThatIgnoresIt) {
+  const struct {
+    const char* name;
+    const char* traps;
+    uint16_t status;
+    const char* seen;  // the traps that ran, in letter order
+  } cases[] = {
+      {"ignores Ctrl-C: SIGTERM ends it", "trap '' INT", 0x100 | SIGTERM, ""},
+      {"handles both: killed after the grace", "trap 'printf I >> seen' INT; trap 'printf T >> seen' TERM",
+       0x100 | SIGKILL, "IT"},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove(host("c/Work/ready"));
+    std::filesystem::remove(host("c/Work/seen"));
+    makeFile("c/Work/seen", "");
+    TypeForChild("");
+    std::thread typist([this] {
+      for (int i = 0; i < 1000 && !std::filesystem::exists(host("c/Work/ready")); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      TypeForChild("\x03\x03\x03");
+    });
+    const std::string body = std::string(c.traps) + "; touch ready; while :; do sleep 1; done";
+    EXPECT_EQ(run(script("DEAF.SH", body)), 0) << c.name;
+    typist.join();
+    EXPECT_EQ(ChildExitStatus(), c.status) << c.name;
+    std::string seen = FileText(host("c/Work/seen"));
+    std::sort(seen.begin(), seen.end());
+    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+    EXPECT_EQ(seen, c.seen) << c.name << ": the Ctrl-Cs reach the child as well";
+    int status = 0;
+    EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1) << c.name << ": no child left, not even a zombie";
+  }
+}
+
 TEST_F(RunInWindowTest, InvalidRectanglesRunNothing) {
   const std::string program = script("TOUCH.SH", "touch ran.txt");
   const struct {
     int left, top, right, bottom;
   } cases[] = {{0, 5, 78, 21}, {3, 0, 78, 21}, {10, 5, 9, 21}, {3, 21, 78, 20}};
-  for (const auto& c : cases) EXPECT_EQ(RunInWindow(program, "", c.left, c.top, c.right, c.bottom, kAttr), kInvalidWindow);
+  for (const auto& c : cases) EXPECT_EQ(RunInWindow({"TOUCH.SH", program}, "", c.left, c.top, c.right, c.bottom, kAttr), kInvalidWindow);
   EXPECT_FALSE(std::filesystem::exists(host("c/Work/ran.txt")));
 }
 
@@ -195,6 +292,13 @@ TEST_F(RunInWindowTest, AProgramThatCannotStartIsNamedAndNeverCountsAsRun) {
   std::ofstream(path) << "not a program";
   chmod(path.c_str(), 0644);
   EXPECT_EQ(run("C:\\TOOLS\\PLAIN.TXT"), kDosAccessDenied);
+  const std::string denied = "Cannot start C:\\TOOLS\\PLAIN.TXT: access denied (error 5)";
+  EXPECT_EQ(windowRow(1).substr(0, denied.size()), denied);
+
+  const std::string notFound = "Cannot start SCAN.EXE: not found in the current directory or along PATH";
+  EXPECT_EQ(RunInWindow({"SCAN.EXE", ""}, "", kLeft, kTop, kRight, kBottom, kAttr), kDosFileNotFound);
+  EXPECT_EQ(ChildExitStatus(), kExitStatusNotRun);
+  EXPECT_EQ(windowRow(2).substr(0, notFound.size()), notFound) << "named though start-up never found it";
 }
 
 TEST_F(RunInWindowTest, AGrandchildHoldingThePtyDoesNotHoldTheShell) {

@@ -77,6 +77,14 @@ TEST_F(Status, MenuHintHighlightsTheArrows) {
   EXPECT_EQ(CellAt(14, 25).Attr, plain()) << "the comma";
 }
 
+TEST_F(Status, AHintFromAColumnLeavesTheRestOfTheRow) {
+  ShowStatusAt(64, "~Ctrl-C~ x3 - Abort");
+  EXPECT_EQ(RowChars(25, 1, 63), std::string(63, 'x'));
+  EXPECT_EQ(RowChars(25, 64, 80), "Ctrl-C x3 - Abort");
+  EXPECT_EQ(CellAt(69, 25).Attr, hot());
+  EXPECT_EQ(CellAt(70, 25).Attr, plain());
+}
+
 TEST_F(Status, StatusLineFollowsTheRowCount) {
   SetManyLines();
   ASSERT_EQ(ScreenRows, 50);
