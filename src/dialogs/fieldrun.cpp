@@ -17,7 +17,13 @@ FieldTable& table() { return ActiveFieldTable(); }
 
 bool inRange(int id) { return id >= 1 && id <= table().FieldCount; }
 
-InputField& fieldAt(int id) { return table().FieldSlots[static_cast<size_t>(id)]; }
+// A hook that disposed of the fields ends the program rather than the run
+// reading records that are gone.
+InputField& fieldAt(int id) {
+  FieldTable& t = table();
+  RequireFields(t);
+  return t.FieldSlots.at(static_cast<size_t>(id));
+}
 
 InputField& current() { return fieldAt(table().CurrentField); }
 

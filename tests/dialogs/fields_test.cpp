@@ -451,6 +451,8 @@ TEST_F(Fields, LeaveAndEnterHooks) {
 
 // ---- errors that end the program
 
+void disposeFields(KeyCode&, int&, int&) { Dispose_fields(); }
+
 TEST_F(Fields, MisuseEndsTheProgramWithCode10) {
   const struct {
     const char* name;
@@ -469,6 +471,14 @@ TEST_F(Fields, MisuseEndsTheProgramWithCode10) {
       {"a run before Create_Fields",
        [] {
          Create_Tables(1);
+         Run_Fields(1);
+       },
+       "Error 3 : Field operation not allowed before before Create_Fields"},
+      {"fields disposed of during the run",
+       [] {
+         oneField("!!!", kItself);
+         Set_Key_Hook(disposeFields);
+         PushKey('a');
          Run_Fields(1);
        },
        "Error 3 : Field operation not allowed before before Create_Fields"},
