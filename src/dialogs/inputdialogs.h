@@ -1,6 +1,14 @@
 // Dialogs for the text-valued options of the setup.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+constexpr size_t kVirusTagLength = 10;
+
+// The virus tag being edited; the virus picker writes its choice here.
+extern std::string VirusTagEdit;
+
 void EditScanPath();
 void EditCleanPath();
 void EditExternalRdFileName();

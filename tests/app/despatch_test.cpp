@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 #include "dialogs/helphooks.h"
 #include "menu/picklist.h"
 #include "screen/colours.h"
@@ -16,6 +19,8 @@
 #include "support/dos_tree.h"
 
 namespace {
+
+using Keys = std::vector<KeyCode>;
 
 // The menus over a work directory C:\TOOLS\ with the default setup, on the
 // colours and engine settings start-up gives them.
@@ -197,6 +202,55 @@ TEST_F(Menus, DespatcherCyclesEveryOptionPick) {
   EXPECT_TRUE(MenuPickAt(CleanTopic, 5)->Active) << "clean overlays now on";
   EXPECT_TRUE(MenuPickAt(AvRdTopic, 10)->Active);
   EXPECT_TRUE(MenuPickAt(CleanTargetTopic, 2)->Active);
+}
+
+// Each pick that opens a dialog edits its option through it.
+TEST_F(Menus, DialogPicksEditTheirOptions) {
+  build();
+  const Keys newPath{kKeyAltD, 'd', ':', '\\', 'x', kKeyEnter};
+  const Keys newExtension{kKeyAltD, 'e', 'x', 'e', kKeyEsc};
+  const struct {
+    uint16_t code;
+    Keys keys;
+    std::string_view (*option)();
+    const char* want;
+  } cases[] = {
+      {102, newPath, [] { return FieldText(CurrentSetup.ScanPath); }, "D:\\X"},
+      {112, newPath, [] { return FieldText(CurrentSetup.CleanPath); }, "D:\\X"},
+      {97, newPath, [] { return FieldText(CurrentSetup.ExternalRdFileName); }, "D:\\X"},
+      {26, newExtension, [] { return FieldText(CurrentSetup.ScanExtensions); }, "EXEOVROV1"},
+      {34, newExtension, [] { return FieldText(CurrentSetup.CleanExtensions); }, "EXEOVROV1"},
+      {85, {kKeyAltD, 'x', 'y', 'z', kKeyEnter}, [] { return FieldText(CurrentSetup.VirusName); }, "XYZ"},
+  };
+  for (const auto& c : cases) {
+    freshScreen();
+    for (KeyCode key : c.keys) PushKey(key);
+    uint8_t action = 0;
+    despatch(c.code, action);
+    EXPECT_EQ(c.option(), c.want) << c.code;
+    EXPECT_EQ(PendingKeys(), 0) << c.code << ": the dialog took every key";
+  }
+  EXPECT_EQ(MenuPickAt(CleanOptionsTopic, 5)->Text, "~Virus name            [XYZ]");
+}
+
+TEST_F(Menus, TheVirusNamePickIsRewrittenAfterTheDialog) {
+  build();
+  const struct {
+    const char* name;
+    Keys keys;
+    const char* want;
+  } cases[] = {
+      {"abandoned", {'q', kKeyEsc}, "~Virus name        [GENERIC]"},
+      {"brackets typed", {kKeyAltD, '[', 'a', ']', kKeyEnter}, "~Virus name              [A]"},
+  };
+  for (const auto& c : cases) {
+    freshScreen();
+    for (KeyCode key : c.keys) PushKey(key);
+    uint8_t action = 0;
+    despatch(85, action);
+    EXPECT_EQ(action, ActRedrawPick) << c.name;
+    EXPECT_EQ(MenuPickAt(CleanOptionsTopic, 5)->Text, c.want) << c.name;
+  }
 }
 
 TEST_F(Menus, QuitEndsTheMenus) {

@@ -1,0 +1,54 @@
+# The input dialogs as a user drives them in a real terminal: a path typed
+# into Scan > Scan Path/Drives > Path to scan is saved when the shell is left.
+# Usage: bash inputdialogs_test.sh /path/to/zorvalink
+# shellcheck shell=bash
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+[[ $# -eq 1 && -x "$1" ]] || {
+  echo "usage: bash $0 /path/to/zorvalink" >&2
+  exit 1
+}
+PROGRAM=$(readlink -f "$1")
+readonly SCAN_PATH_OFFSET=5  # a length byte, then 72 characters
+readonly FILL=$'\u00b7'      # the empty positions of a field
+
+scenario_scan_path_typed_and_saved() {
+  local dir
+  dir=$(e2e_new_dir)
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "AV/RD functions"
+  e2e_send p
+  e2e_wait_text "Path to scan"
+  # The target cycles from the default drives through memory and the
+  # current directory to the path, which enables "Path to scan".
+  e2e_send s s s
+  e2e_wait_text "Selected path"
+  e2e_send p
+  e2e_wait_text "Enter path to Scan:"
+  e2e_check "the field should show the path and empty positions" e2e_row_has 15 "C:\\$FILL$FILL$FILL"
+  e2e_check "the dialog's hint should be shown" e2e_row_has 25 "Enter - Accept  Esc - Abandon"
+  e2e_send d o s
+  e2e_wait_row_text 15 "C:\\DOS$FILL"
+  e2e_send Enter
+  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
+  e2e_check "the submenu's hint should be back" e2e_row_has 25 "Esc - Last menu"
+  e2e_send M-x
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Path to scan"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check "terminal settings should be restored" [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+  local length path
+  length=$(od -An -tu1 -j "$SCAN_PATH_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
+  path=$(dd if="$dir/ZORVALIN.DTP" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null)
+  e2e_check "ZORVALIN.DTP should hold the typed path (got '$path')" [ "$path" = 'C:\DOS' ]
+  e2e_finish
+}
+
+e2e_run_scenario "a path typed into the scan path dialog is saved" scenario_scan_path_typed_and_saved
+
+e2e_summary
