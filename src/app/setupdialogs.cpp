@@ -1,8 +1,11 @@
 #include "app/setupdialogs.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "dialogs/fields.h"
 #include "dialogs/helphooks.h"
 #include "dos/find.h"
 #include "menu/picklist.h"
@@ -20,6 +23,8 @@ namespace {
 constexpr int kShadowedSingleFrame = 6;
 constexpr int kNameWidth = 12;
 constexpr int kLoadHelp = 17;
+constexpr int kSaveHelp = 16;
+constexpr size_t kMaxSetupName = 8;
 constexpr int kMessageWaitMs = 10000;
 constexpr const char* kLoadHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
 
@@ -66,6 +71,42 @@ bool loadSetup(const std::string& name) {
   return true;
 }
 
+// A name a DOS file name can hold: no blank, no point (the extension is
+// ours), nothing that would reach another directory or drive.
+bool validSetupName(std::string_view name) {
+  constexpr std::string_view kRefused = " .\"/\\[]:;|<>+=,*?";
+  if (name.empty()) return false;
+  for (char ch : name)
+    if (static_cast<unsigned char>(ch) < 0x20 || kRefused.find(ch) != std::string_view::npos) return false;
+  return true;
+}
+
+// The name accepted with Enter, starting from the one offered; none when
+// the dialog was left otherwise.
+std::optional<std::string> askForName() {
+  std::string name = DefaultSetupName.substr(0, kMaxSetupName);
+  OpenWindow(Rect{21, 3, 39, 6}, Colour(WindowBorderFore), Colour(WindowBack), kShadowedSingleFrame);
+  WriteAt(23, 4, Colour(WindowTextFore), Colour(WindowBack), "Enter file name:");
+  WriteAt(31, 5, Colour(WindowTextFore), Colour(WindowBack), ".DTP");
+  ShowStatus(kFieldHint);
+  Create_Tables(1);
+  Create_Fields(1);
+  Add_Field(1, 1, 1, 1, 1, 23, 5);
+  Set_Field_Colours(Colour(SelectFore), Colour(SelectBack), Colour(MenuFore), Colour(MenuBack), Colour(WindowTextFore),
+                    Colour(WindowBack));
+  Set_Finish_Key(kKeyEnter);
+  Bind_String_Field(1, StringVariableOf(name, kMaxSetupName), std::string(kMaxSetupName, '!'));
+  Set_Esc_Allowed(true);
+  HelpTopic = kSaveHelp;
+  Set_Key_Hook(FieldHelpHook);
+  Run_Fields(1);
+  CloseWindow();
+  Dispose_fields();
+  Dispose_Tables();
+  if (Last_Key != kKeyEnter) return std::nullopt;
+  return name;
+}
+
 }  // namespace
 
 void LoadSetupDialog() {
@@ -87,5 +128,9 @@ void LoadSetupDialog() {
   ShowStatus(kMainMenuHint);
 }
 
-// Placeholder until input fields exist: nothing is saved.
-void SaveSetupDialog() {}
+void SaveSetupDialog() {
+  const std::optional<std::string> name = askForName();
+  if (name && validSetupName(*name)) WriteSetupFile(WorkDir + *name + ".DTP");
+  else if (name) showMessage("      Not a valid file name!", "        Nothing was saved.");
+  ShowStatus(kMainMenuHint);
+}

@@ -19,7 +19,6 @@ std::string VirusTagEdit;
 namespace {
 
 constexpr int kShadowedSingleFrame = 6;
-constexpr const char* kFieldHint = " ~F1~ - Help  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
 
 using PathField = decltype(SetupRecord::ScanPath);
 using ExtensionList = decltype(SetupRecord::ScanExtensions);

@@ -13,3 +13,5 @@ int HintWidth(std::string_view text);
 // The two menu hints that many screens put back.
 extern const char* const kMainMenuHint;
 extern const char* const kSubMenuHint;
+// The hint while a dialog's text fields are edited.
+extern const char* const kFieldHint;

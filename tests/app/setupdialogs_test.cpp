@@ -12,6 +12,8 @@
 #include "setup/state.h"
 #include "support/dos_tree.h"
 
+#include <filesystem>
+
 namespace {
 
 // Setup files in the work directory C:\TOOLS\, the menus built over the
@@ -96,6 +98,82 @@ TEST_F(LoadSetup, WithoutSetupFilesItSaysSo) {
   LoadSetupDialog();
   EXPECT_EQ(PendingKeys(), 0);
   EXPECT_EQ(DefaultSetupName, "SETUP");
+}
+
+}  // namespace
+
+namespace {
+
+class SaveSetup : public LoadSetup {
+ protected:
+  void pickSaveSetup() {
+    uint16_t code = 11;
+    uint8_t action = 0;
+    MainDespatcher(code, action);
+  }
+  bool exists(const std::string& relative) const { return std::filesystem::exists(host(relative)); }
+  // Setup files anywhere in the tree, the directories included.
+  int filesWritten() const {
+    int count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_))
+      count += entry.is_regular_file() ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(SaveSetup, TheOfferedNameIsSavedAndOfferedAgain) {
+  EXPECT_FALSE(MenuPickAt(DesktopTopic, 2)->Active) << "nothing to load yet";
+  PushKey(kKeyEnter);
+  pickSaveSetup();
+  EXPECT_EQ(std::filesystem::file_size(host("c/Tools/SETUP.DTP")), kSetupRecordSize);
+  EXPECT_TRUE(MenuPickAt(DesktopTopic, 2)->Active) << "Load Setup follows the save";
+  PushKey(kKeyEsc);
+  pickSaveSetup();
+  EXPECT_EQ(DefaultSetupName, "SETUP") << "a save does not change the offered name";
+}
+
+TEST_F(SaveSetup, TypedLettersBecomeCapitals) {
+  PushKey(kKeyAltD);
+  PushText("my");
+  PushKey(kKeyEnter);
+  pickSaveSetup();
+  EXPECT_TRUE(exists("c/Tools/MY.DTP"));
+}
+
+TEST_F(SaveSetup, EscWritesNothing) {
+  PushText("X");
+  PushKey(kKeyEsc);
+  pickSaveSetup();
+  EXPECT_EQ(filesWritten(), 0);
+}
+
+TEST_F(SaveSetup, ANameNoFileCanHoldWritesNothing) {
+  for (const char* typed : {"..\\X", "A/B", "A.B", "A B", "C:X", "*"}) {
+    UseHeadlessScreen();
+    PushKey(kKeyAltD);
+    PushText(typed);
+    PushKey(kKeyEnter);
+    PushKey(kKeyEsc);  // closes the message
+    pickSaveSetup();
+    EXPECT_EQ(PendingKeys(), 0) << typed << ": the message waited for a key";
+    EXPECT_EQ(filesWritten(), 0) << typed;
+  }
+  PushKey(kKeyAltD);
+  PushKey(kKeyEnter);
+  PushKey(kKeyEsc);
+  pickSaveSetup();
+  EXPECT_EQ(PendingKeys(), 0) << "an empty name is refused too";
+  EXPECT_EQ(filesWritten(), 0);
+}
+
+TEST_F(SaveSetup, ALoadedNameIsOfferedNext) {
+  saveSetup("MY.DTP", [](SetupRecord&) {});
+  PushKey(kKeyEnter);
+  pickLoadSetup();
+  std::filesystem::remove(host("c/Tools/MY.DTP"));
+  PushKey(kKeyEnter);
+  pickSaveSetup();
+  EXPECT_TRUE(exists("c/Tools/MY.DTP"));
 }
 
 }  // namespace
