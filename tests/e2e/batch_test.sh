@@ -6,11 +6,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-[[ $# -eq 1 && -x "$1" ]] || {
-  echo "usage: bash $0 /path/to/zorvalink" >&2
-  exit 1
-}
-PROGRAM=$(readlink -f "$1")
+PROGRAM=$(e2e_program "$@") || exit 1
 CLEAN_LINE="■ Zorvalink did not find any virus infections."
 
 # A stand-in scanner: memory is clean; a scan writes its report and ends
@@ -82,7 +78,7 @@ scenario_in_a_terminal() {
   e2e_check "a clean batch run should end with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
   e2e_check "the outcome should stand on the console" e2e_pane_has "$CLEAN_LINE"
   e2e_check "the desktop should be gone" e2e_pane_lacks "▒"
-  e2e_check "terminal settings should be restored" [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+  e2e_check_terminal_restored
 
   e2e_start 80 25 "$dir" "$PROGRAM" /BMISSING
   e2e_wait_exit

@@ -6,11 +6,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-[[ $# -eq 1 && -x "$1" ]] || {
-  echo "usage: bash $0 /path/to/zorvalink" >&2
-  exit 1
-}
-PROGRAM=$(readlink -f "$1")
+PROGRAM=$(e2e_program "$@") || exit 1
 TITLE="Zorvalink 1.40 English version"
 # The Desktop menu opens at once over columns 1-22 (its shadow on 23); the
 # rest of row 2 is the desktop's shade.
@@ -27,11 +23,6 @@ check_console_back() {
     [ "$(e2e_row 1)" = "$TITLE" ]
   e2e_check "no shade should remain after leaving the alternate screen" \
     e2e_pane_lacks "▒"
-}
-
-check_terminal_restored() {
-  e2e_check "terminal settings after ($(e2e_stty_after)) should equal before ($(e2e_stty_before))" \
-    [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
 }
 
 scenario_start_and_leave() {
@@ -52,7 +43,7 @@ scenario_start_and_leave() {
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  check_terminal_restored
+  e2e_check_terminal_restored
   check_console_back
   e2e_check "ZORVALIN.DTP should be written with 338 bytes" \
     [ "$(stat -c %s "$dir/ZORVALIN.DTP" 2>/dev/null)" = 338 ]
@@ -64,7 +55,7 @@ scenario_sigterm() {
   kill -TERM "$E2E_PID"
   e2e_wait_exit
   e2e_check "SIGTERM should end the program by that signal (143), got $E2E_RC" [ "$E2E_RC" = 143 ]
-  check_terminal_restored
+  e2e_check_terminal_restored
   check_console_back
   e2e_finish
 }
@@ -76,7 +67,7 @@ scenario_small_terminal() {
   e2e_check "the message should name the size needed, 80 x 25" e2e_pane_has "80 x 25"
   e2e_check "the message should name the size found, 70 x 20" e2e_pane_has "70 x 20"
   e2e_check "nothing should be drawn" e2e_pane_lacks "▒"
-  check_terminal_restored
+  e2e_check_terminal_restored
   e2e_finish
 }
 
@@ -98,7 +89,7 @@ scenario_stop_and_continue() {
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X after continuing should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  check_terminal_restored
+  e2e_check_terminal_restored
   e2e_finish
 }
 

@@ -6,11 +6,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-[[ $# -eq 1 && -x "$1" ]] || {
-  echo "usage: bash $0 /path/to/zorvalink" >&2
-  exit 1
-}
-PROGRAM=$(readlink -f "$1")
+PROGRAM=$(e2e_program "$@") || exit 1
 REMINDER="[Type EXIT to return to Zorvalink !]"
 MENU_BAR="Desktop    Scan    Clean    Misc"
 
@@ -68,7 +64,7 @@ $(diff <(echo "$before") <(echo "$after"))" [ "$after" = "$before" ]
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  e2e_check "terminal settings should be restored" [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+  e2e_check_terminal_restored
   e2e_finish
 }
 

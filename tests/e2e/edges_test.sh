@@ -7,19 +7,10 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-[[ $# -eq 1 && -x "$1" ]] || {
-  echo "usage: bash $0 /path/to/zorvalink" >&2
-  exit 1
-}
-PROGRAM=$(readlink -f "$1")
+PROGRAM=$(e2e_program "$@") || exit 1
 REMINDER="[Type EXIT to return to Zorvalink !]"
 # The "Scan Data files" flag in a setup file.
 readonly DATA_FILES_OFFSET=171
-
-check_terminal_restored() {
-  e2e_check "terminal settings after ($(e2e_stty_after)) should equal before ($(e2e_stty_before))" \
-    [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
-}
 
 # SigIgn in /proc is a hexadecimal mask; SIGINT is bit 1 (signal 2).
 sigint_ignored() {
@@ -75,7 +66,7 @@ scenario_outside_the_map() {
   e2e_check "the message should say how to fix it" e2e_pane_has "ZORVALIN_DRIVES=\"...;E=$dir\""
   e2e_check "nothing should be drawn" e2e_pane_lacks "▒"
   e2e_check "no setup should be written" [ ! -e "$dir/ZORVALIN.DTP" ]
-  check_terminal_restored
+  e2e_check_terminal_restored
   e2e_finish
 }
 
@@ -102,7 +93,7 @@ scenario_hang_up_saves() {
     [ "$(data_files_flag "$dir/ZORVALIN.DTP")" = 1 ]
   e2e_check "the console should say the setup was saved" e2e_pane_has "the setup was saved to"
   e2e_check "no shade should remain" e2e_pane_lacks "▒"
-  check_terminal_restored
+  e2e_check_terminal_restored
   e2e_finish
 }
 
@@ -141,7 +132,7 @@ scenario_hang_up_in_the_dos_shell() {
   e2e_wait_exit
   e2e_check "SIGHUP during Shell to DOS should end with 129, got $E2E_RC" [ "$E2E_RC" = 129 ]
   e2e_wait_until "the interpreter to end" test ! -e "/proc/$interpreter"
-  check_terminal_restored
+  e2e_check_terminal_restored
   e2e_finish
 }
 
@@ -172,7 +163,7 @@ scenario_read_only_setup() {
   e2e_check "an unwritable setup should end with 255, got $E2E_RC" [ "$E2E_RC" = 255 ]
   e2e_check "the read-only file should stay unchanged" [ "$(md5sum <"$dir/ZORVALIN.DTP")" = "$before" ]
   e2e_check "the reason should stay on the console" e2e_pane_has "fatal error has occurred: Unable to save"
-  check_terminal_restored
+  e2e_check_terminal_restored
   e2e_finish
 }
 

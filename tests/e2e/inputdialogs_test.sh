@@ -6,11 +6,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-[[ $# -eq 1 && -x "$1" ]] || {
-  echo "usage: bash $0 /path/to/zorvalink" >&2
-  exit 1
-}
-PROGRAM=$(readlink -f "$1")
+PROGRAM=$(e2e_program "$@") || exit 1
 readonly SCAN_PATH_OFFSET=5  # a length byte, then 72 characters
 readonly FILL=$'\u00b7'      # the empty positions of a field
 
@@ -41,7 +37,7 @@ scenario_scan_path_typed_and_saved() {
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  e2e_check "terminal settings should be restored" [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+  e2e_check_terminal_restored
   local length path
   length=$(od -An -tu1 -j "$SCAN_PATH_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
   path=$(dd if="$dir/ZORVALIN.DTP" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null)

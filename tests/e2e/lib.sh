@@ -179,6 +179,21 @@ e2e_wait_exit() {
 e2e_stty_before() { cat "$E2E_RUN/stty.before"; }
 e2e_stty_after() { cat "$E2E_RUN/stty.after"; }
 
+# A soft check that the terminal settings after the run equal those before.
+e2e_check_terminal_restored() {
+  e2e_check "terminal settings after ($(e2e_stty_after)) should equal before ($(e2e_stty_before))" \
+    [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+}
+
+# The program under test from a script's arguments, as an absolute path.
+e2e_program() {
+  [[ $# -eq 1 && -x "$1" ]] || {
+    echo "usage: bash ${0##*/} /path/to/zorvalink" >&2
+    exit 1
+  }
+  readlink -f "$1"
+}
+
 # Single-letter state of a process from /proc (R, S, T, ...).
 e2e_proc_state() {
   local stat

@@ -6,11 +6,7 @@
 # shellcheck source=tests/e2e/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-[[ $# -eq 1 && -x "$1" ]] || {
-  echo "usage: bash $0 /path/to/zorvalink" >&2
-  exit 1
-}
-PROGRAM=$(readlink -f "$1")
+PROGRAM=$(e2e_program "$@") || exit 1
 readonly DATA_FILES_OFFSET=171
 
 scenario_toggle_and_save() {
@@ -30,7 +26,7 @@ scenario_toggle_and_save() {
   e2e_send M-x
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  e2e_check "terminal settings should be restored" [ "$(e2e_stty_after)" = "$(e2e_stty_before)" ]
+  e2e_check_terminal_restored
   local saved
   saved=$(od -An -tu1 -j "$DATA_FILES_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
   e2e_check "ZORVALIN.DTP should hold the changed option (got '$saved')" [ "$saved" = 1 ]
