@@ -8,11 +8,13 @@
 
 #include "dialogs/fields.h"
 #include "dialogs/helphooks.h"
+#include "dialogs/virusindex.h"
 #include "screen/colours.h"
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "setup/setup.h"
+#include "setup/state.h"
 
 std::string VirusTagEdit;
 
@@ -139,10 +141,12 @@ struct TagFieldKeys {
   const char* Hint;
 };
 
-// The one place that chooses the tag field's hook and hint. When
-// VirusListFound is set, VirusPickerHook and its hint with F3 belong here;
-// until the picker exists, F1 alone shows the tag's help.
-TagFieldKeys tagFieldKeys() { return {FieldHelpHook, kFieldHint}; }
+// The one place that chooses the tag field's hook and hint: with a virus
+// list, F3 picks a tag from it; without one, F1 alone shows the tag's help.
+TagFieldKeys tagFieldKeys() {
+  if (VirusListFound) return {VirusPickerHook, kVirusTagHint};
+  return {FieldHelpHook, kFieldHint};
+}
 
 // Brackets typed around a tag are not part of it.
 void removeTagBrackets(VirusTagField& name) {

@@ -1,4 +1,242 @@
 #include "dialogs/virusindex.h"
 
-// Placeholder until the virus list is indexed: nothing is built.
-void BuildVirusIndex() {}
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "dialogs/fields.h"
+#include "dialogs/help.h"
+#include "dialogs/helphooks.h"
+#include "dialogs/inputdialogs.h"
+#include "dos/find.h"
+#include "dos/files.h"
+#include "dos/pathsearch.h"
+#include "dos/textfile.h"
+#include "menu/picklist.h"
+#include "screen/colours.h"
+#include "screen/keyboard.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "setup/ending.h"
+#include "setup/setup.h"
+#include "setup/state.h"
+
+const char* const kVirusTagHint =
+    " ~F1~ - Help  ~F3~ - Select by tag  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
+
+size_t VirusIndexCount = 0;
+
+namespace {
+
+constexpr const char* kVirusListName = "VIRLIST.TXT";
+constexpr const char* kIndexName = "ZORVALIN.VIR";
+constexpr const char* kGeneric = "GENERIC";
+constexpr const char* kIndexError = "Unable to access the virus listing file";
+constexpr const char* kPickHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
+
+// A line names a removable virus when the mark lies wholly within these columns.
+constexpr std::string_view kRemovableMark = "Clean-Up";
+constexpr size_t kMarkFirstColumn = 24;
+constexpr size_t kMarkLastColumn = 43;
+
+constexpr int kShadowedSingleFrame = 6;
+constexpr int kMessageColumn = 30;
+constexpr uint16_t kTagHelp = 86;
+constexpr uint16_t kPickHelp = 87;
+constexpr uint8_t kPickColumn = 64;
+constexpr uint8_t kPickRow = 12;
+
+std::string indexPath() { return WorkDir + kIndexName; }
+
+// The heap running out while a list is held is the one failure the shell
+// cannot go on from.
+template <typename Work>
+auto orOutOfMemory(Work work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    FatalError("Out of memory");
+  }
+}
+
+// ---- the index
+
+bool namesRemovableVirus(std::string_view line) {
+  if (line.size() < kMarkFirstColumn) return false;
+  return line.substr(kMarkFirstColumn - 1, kMarkLastColumn - kMarkFirstColumn + 1).find(kRemovableMark) !=
+         std::string_view::npos;
+}
+
+// From the first "[" to the first "]", both included. A missing "[" counts
+// as before the first character, so a line without brackets gives its first
+// character, and a "]" before the "[" gives nothing.
+std::string bracketedText(std::string_view line) {
+  const size_t open = line.find('[');
+  const size_t close = line.find(']');
+  const long openPos = open == std::string_view::npos ? 0 : static_cast<long>(open) + 1;
+  const long closePos = close == std::string_view::npos ? 0 : static_cast<long>(close) + 1;
+  const long length = closePos - openPos + 1;
+  if (length <= 0) return {};
+  return std::string(line.substr(openPos == 0 ? 0 : open, static_cast<size_t>(length)));
+}
+
+// Lower case, then the first letter of every word (a space starts one) in
+// capitals: one spelling for a tag however the list wrote it.
+void toNameCase(std::string& text) {
+  bool wordStart = true;
+  for (char& ch : text) {
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    if (ch == ' ') {
+      wordStart = true;
+    } else if (wordStart && ch >= 'a' && ch <= 'z') {
+      ch = static_cast<char>(ch - 'a' + 'A');
+      wordStart = false;
+    }
+  }
+}
+
+std::vector<std::string> removableTags(const std::vector<std::string>& lines) {
+  std::vector<std::string> tags;
+  for (const std::string& line : lines) {
+    if (!namesRemovableVirus(line)) continue;
+    std::string tag = bracketedText(line);
+    toNameCase(tag);
+    tag.resize(std::min(tag.size(), kVirusIndexTagLength));
+    tags.push_back(std::move(tag));
+  }
+  return tags;
+}
+
+// Byte order by character code, a prefix before the longer text; each tag
+// once.
+void sortUnique(std::vector<std::string>& tags) {
+  std::sort(tags.begin(), tags.end());
+  tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
+}
+
+// False when the window service had no room: then nothing is closed.
+bool openBuildWindow() {
+  const int b = WindowRowOffset;
+  const int windowsBefore = OpenWindowCount();
+  OpenWindow(Rect{20, b + 10, 60, b + 15}, Colour(WindowBorderFore), Colour(WindowBack), kShadowedSingleFrame);
+  WriteAt(kMessageColumn, b + 12, Colour(WindowTextFore), Colour(WindowBack), "Creating Index file.");
+  WriteAt(kMessageColumn, b + 13, Colour(WindowTextFore), Colour(WindowBack), "Please wait...");
+  ShowStatus(std::string(kScreenCols, ' '));
+  return OpenWindowCount() > windowsBefore;
+}
+
+void closeBuildWindow(bool opened) {
+  if (opened) CloseWindow();
+  ShowStatus(kMainMenuHint);
+}
+
+void buildFrom(const std::string& list) {
+  const bool opened = openBuildWindow();
+  // The time is taken before the text: a list changed while it is read
+  // then differs from the stamp and is indexed again.
+  uint32_t stamp = 0;
+  std::vector<std::string> lines;
+  if (!FileDosTime(list, stamp) || !ReadTextLines(list, lines)) {
+    closeBuildWindow(opened);
+    return;
+  }
+  std::vector<std::string> tags = removableTags(lines);
+  lines = {};
+  WriteAt(kMessageColumn, WindowRowOffset + 12, Colour(WindowTextFore), Colour(WindowBack), "Sorting Index file. ");
+  sortUnique(tags);
+  const size_t count = tags.size();
+  tags.insert(tags.begin(), std::to_string(count));
+  if (!ReplaceWholeFile(indexPath(), DosText(tags))) FatalError(kIndexError);
+  VirusIndexCount = count;
+  SetVirusListStamp(CurrentSetup, stamp);
+  closeBuildWindow(opened);
+}
+
+// ---- the list to pick from
+
+void rebuildWhenNewer() {
+  const std::string list = FindOnPath(kVirusListName);
+  uint32_t stamp = 0;
+  if (list.empty() || !FileDosTime(list, stamp)) return;
+  if (static_cast<int32_t>(stamp) > static_cast<int32_t>(VirusListStampOf(CurrentSetup))) BuildVirusIndex();
+}
+
+// A damaged index gives the tags it really holds: no more than its count
+// says nor than it has lines, each cut to a tag's length. A count that is
+// no number leaves the lines to say.
+std::vector<std::string> listFromIndex(const std::vector<std::string>& lines) {
+  std::vector<std::string> list{kGeneric};
+  if (lines.empty()) return list;
+  size_t count = lines.size() - 1;
+  const std::string& first = lines.front();
+  size_t said = 0;
+  const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), said);
+  if (error == std::errc() && end == first.data() + first.size()) count = std::min(count, said);
+  for (size_t n = 1; n <= count; ++n) list.push_back(lines[n].substr(0, kVirusIndexTagLength));
+  VirusIndexCount = count;
+  return list;
+}
+
+// "GENERIC" as it stands; a tag without its first and last character, its
+// brackets.
+std::string pickedTag(const std::vector<std::string>& list, int index) {
+  if (index == 1) return kGeneric;
+  const std::string& entry = list.at(static_cast<size_t>(index - 1));
+  return entry.size() < 2 ? std::string() : entry.substr(1, entry.size() - 2);
+}
+
+// The hint is shown once the list is loaded, since a rebuild puts the menu
+// hint back.
+void pickTag() {
+  PickListSettings.ListX = kPickColumn;
+  PickListSettings.ListY = kPickRow;
+  PickListSettings.XIsLeft = true;
+  PickListSettings.ToggleAllowed = false;
+  PickListSettings.ListHook = ListHelpHook;
+  HelpTopic = kPickHelp;
+  const std::vector<std::string> list = orOutOfMemory(LoadVirusList);
+  ShowStatus(kPickHint);
+  PickList(list, static_cast<int>(kVirusIndexTagLength));
+  if (PickLastKey == kKeyEnter && PickLastIndex >= 1) VirusTagEdit = pickedTag(list, PickLastIndex);
+}
+
+}  // namespace
+
+void BuildVirusIndex() {
+  if (NoWriteMode) return;
+  const std::string list = FindOnPath(kVirusListName);
+  if (list.empty()) {
+    VirusIndexCount = 0;
+    return;
+  }
+  orOutOfMemory([&list] { buildFrom(list); });
+}
+
+// A list that cannot be read leaves the index as it is, and that is shown.
+std::vector<std::string> LoadVirusList() {
+  rebuildWhenNewer();
+  std::vector<std::string> lines;
+  if (!ReadTextLines(indexPath(), lines)) FatalError(kIndexError);
+  return listFromIndex(lines);
+}
+
+// Whether or not a tag was picked, the field is reloaded from VirusTagEdit,
+// which drops what was typed since it was last stored, and the cursor goes
+// to its first position.
+void VirusPickerHook(KeyCode& key, int&, int& action) {
+  if (key == kKeyF1) {
+    ShowHelp(kTagHelp);
+    key = 0;
+    return;
+  }
+  if (key != kKeyF3 || !VirusIndexExists) return;
+  pickTag();
+  key = kKeyHome;
+  LastKeyExtended = true;
+  action = FieldActReload;
+  ShowStatus(kVirusTagHint);
+}

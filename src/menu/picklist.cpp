@@ -102,6 +102,10 @@ int lastTop(const ListLayout& l) { return l.Count - l.Rows + 1; }
 
 bool isVisible(const ListLayout& l, int n) { return n >= PickTop && n <= PickTop + l.Rows - 1; }
 
+bool canTick(int n) { return n <= kMaxPickItems; }
+
+bool ticked(const ListRun& run, int n) { return canTick(n) && run.Ticks[static_cast<size_t>(n)]; }
+
 void drawItem(const ListRun& run, int n, bool highlighted) {
   const PickListSettingsRecord& s = PickListSettings;
   const ListLayout& l = run.Layout;
@@ -110,7 +114,7 @@ void drawItem(const ListRun& run, int n, bool highlighted) {
   text.resize(static_cast<size_t>(l.Width), ' ');
   std::string line;
   line += static_cast<char>(highlighted ? s.LeftMark : ' ');
-  line += static_cast<char>(run.Ticks[n] ? s.SelectMark : ' ');
+  line += static_cast<char>(ticked(run, n) ? s.SelectMark : ' ');
   line += ' ';
   line += text;
   line += static_cast<char>(highlighted ? s.RightMark : ' ');
@@ -221,7 +225,12 @@ void searchFor(const ListRun& run, char key) {
   else showFrom(run, hit, std::min(hit, lastTop(l)));
 }
 
+// An item past the ticks' room is shown and can be picked, but not ticked.
 void toggleCurrent(ListRun& run) {
+  if (!canTick(PickCurrent)) {
+    Beep();
+    return;
+  }
   run.Ticks[PickCurrent] = !run.Ticks[PickCurrent];
   drawItem(run, PickCurrent, true);
 }
@@ -315,7 +324,7 @@ void PickList(std::span<const std::string> items, int width) {
   }
   // Ten thousand ticks: keep them off the stack.
   auto run = std::make_unique<ListRun>();
-  run->Items = items.first(std::min(items.size(), size_t{kMaxPickItems}));
+  run->Items = items;
   run->Capacity = static_cast<size_t>(std::max(0, width));
   const bool opened = openList(*run);
   PickLastKey = runKeys(*run);

@@ -40,7 +40,8 @@ struct PickListSettingsRecord {
 
 extern PickListSettingsRecord PickListSettings;
 
-// Room for a virus list of several thousand names.
+// The items that can carry a tick. A list may hold more items, a virus list
+// any number; those after these are shown and picked but never ticked.
 constexpr int kMaxPickItems = 9999;
 
 // The results of the last call; they stay until the next one. Items count

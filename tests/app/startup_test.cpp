@@ -9,13 +9,17 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "dos/find.h"
+#include "dos/paths.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keys.h"
 #include "screen/services.h"
 #include "screen/video.h"
 #include "setup/setup.h"
+#include "setup/setupfile.h"
 #include "setup/state.h"
+#include "support/file_text.h"
 
 namespace fs = std::filesystem;
 
@@ -102,6 +106,65 @@ TEST_F(StartUp, NoWriteModeSavesNothing) {
   NoWriteMode = true;
   ShutDown();
   EXPECT_FALSE(fs::exists("ZORVALIN.DTP"));
+}
+
+// ---- the virus-list index
+
+std::string removableLine(const std::string& tag) {
+  std::string line = tag;
+  line.resize(23, ' ');
+  return line + "Clean-Up\r\n";
+}
+
+uint32_t listStamp() {
+  uint32_t stamp = 0;
+  EXPECT_TRUE(FileDosTime(HostToDos(fs::absolute("VIRLIST.TXT").string()), stamp));
+  return stamp;
+}
+
+TEST_F(StartUp, AMissingIndexIsBuiltAndItsStampSaved) {
+  std::ofstream("VIRLIST.TXT") << removableLine("[ABC]") << removableLine("[Xyz]");
+  PushKey(kKeyAltX);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunMainSequence(), kExitNormal);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(FileText("ZORVALIN.VIR"), "2\r\n[Abc]\r\n[Xyz]\r\n");
+  EXPECT_FALSE(VirusIndexExists) << "offered from the next start";
+  SetupRecord saved{};
+  ASSERT_EQ(ReadSetupFile(HostToDos(fs::absolute("ZORVALIN.DTP").string()), saved), SetupFileRead::Read);
+  EXPECT_EQ(VirusListStampOf(saved), listStamp());
+}
+
+TEST_F(StartUp, NoWriteModeBuildsNoIndex) {
+  std::ofstream("VIRLIST.TXT") << removableLine("[ABC]");
+  ProgramArguments = {"/S"};
+  PushKey(kKeyAltX);
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunMainSequence(), kExitNormal);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists("ZORVALIN.VIR"));
+}
+
+// Older or newer, any change of the list's time rebuilds the index.
+TEST_F(StartUp, AnyOtherListTimeRebuildsTheIndex) {
+  std::ofstream("VIRLIST.TXT") << removableLine("[New]");
+  const struct {
+    const char* name;
+    int stampOffset;  // the setup's stamp against the list's time
+    const char* index;
+  } cases[] = {
+      {"list older", +1, "1\r\n[New]\r\n"},
+      {"list newer", -1, "1\r\n[New]\r\n"},
+      {"list unchanged", 0, "1\r\n[Old]\r\n"},
+  };
+  DrawDesktop();
+  for (const auto& c : cases) {
+    std::ofstream("ZORVALIN.VIR", std::ios::binary) << "1\r\n[Old]\r\n";
+    SetVirusListStamp(CurrentSetup, listStamp() + static_cast<uint32_t>(c.stampOffset));
+    CheckVirusListStamp();
+    EXPECT_EQ(FileText("ZORVALIN.VIR"), c.index) << c.name;
+    EXPECT_EQ(VirusListStampOf(CurrentSetup), listStamp()) << c.name;
+  }
 }
 
 TEST_F(StartUp, PrintOutcomeGivesTheDosScreenBack) {

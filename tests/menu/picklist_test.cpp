@@ -394,9 +394,21 @@ TEST_F(PickListTest, NoItemsReturnsEscAtOnce) {
   EXPECT_EQ(CellAt(33, 7).Char, kFill) << "nothing drawn";
 }
 
-TEST_F(PickListTest, OnlyTheFirstMaximumItemsAreUsed) {
+// A list longer than the ticks' room loses no item: the last one is shown
+// and picked, but only the items within that room can be ticked.
+TEST_F(PickListTest, ItemsPastTheTicksRoomArePickedButNotTicked) {
+  const std::vector<std::string> items(kMaxPickItems + 2, "x");
   pushKeys({kKeyEnd, kKeyEnter});
-  PickList(std::vector<std::string>(kMaxPickItems + 1, "x"), 10);
+  PickList(items, 10);
+  EXPECT_EQ(PickLastIndex, kMaxPickItems + 2);
+  EXPECT_EQ(PickLastKey, kKeyEnter);
+
+  freshStart();
+  PickListSettings.ToggleAllowed = true;
+  pushKeys({kKeyEnd, kKeySpace, kKeyUp, kKeyUp, kKeySpace, kKeyEnter});
+  PickList(items, 10);
+  EXPECT_EQ(BellCount(), 1) << "the last item cannot be ticked";
+  EXPECT_TRUE(PickSelected[kMaxPickItems]);
   EXPECT_EQ(PickLastIndex, kMaxPickItems);
 }
 
