@@ -23,8 +23,8 @@ constexpr int kShadowedSingleFrame = 6;
 constexpr int kWindowTopRow = 4;
 constexpr int kFirstTextRow = 5;
 constexpr int kTextCol = 2;
-// Rows of the screen that are not text rows: three above, the frame's
-// bottom, the row below it and the status line.
+// Rows of the screen that are not text rows: four above (the frame's top
+// the last of them), the frame's bottom, the row below it and the status line.
 constexpr int kRowsAroundText = 7;
 constexpr uint16_t kVirusListHelp = 46;
 constexpr uint16_t kScanReportHelp = 47;
