@@ -1,4 +1,46 @@
 #include "dialogs/about.h"
 
-// Placeholder until the About box exists: nothing is shown.
-void ShowAbout() {}
+#include <string_view>
+
+#include "dialogs/help.h"
+#include "screen/colours.h"
+#include "screen/keyboard.h"
+#include "screen/status.h"
+#include "screen/video.h"
+#include "screen/windows.h"
+#include "setup/state.h"
+
+namespace {
+
+constexpr int kShadowedSingleFrame = 6;
+constexpr int kTextCol = 10;
+constexpr int kTextWidth = 60;
+constexpr int kTitleRowOffset = 7;
+constexpr uint16_t kAboutHelp = 18;
+constexpr const char* kAboutHint = " ~F1~ - Help  ~Esc~ - Finished";
+constexpr std::string_view kTitle = "Zorvalink 1.40 English version";
+// Below the title; the last stays empty.
+constexpr std::string_view kAboutLines[] = {
+    "",
+    "A menu shell for command-line virus protection",
+    "It runs SCAN, NETSCAN, CLEAN and VSUM for you",
+    "Press F1 for help on any menu item or dialog",
+    "Press any key to return to the menus",
+    "",
+};
+
+void writeCentred(int row, std::string_view text) { WriteChars(kTextCol, row, CentreText(text, kTextWidth, ' ')); }
+
+}  // namespace
+
+void ShowAbout() {
+  const int b = WindowRowOffset;
+  ShowStatus(kAboutHint);
+  OpenWindow(Rect{9, b + 5, 71, b + 14}, Colour(MessageFore), Colour(MessageBack), kShadowedSingleFrame);
+  writeCentred(b + kTitleRowOffset, kTitle);
+  int row = b + kTitleRowOffset;
+  for (std::string_view line : kAboutLines) writeCentred(++row, line);
+  while (GetKey() == kKeyF1) ShowHelp(kAboutHelp);
+  CloseWindow();
+  ShowStatus(kMainMenuHint);
+}

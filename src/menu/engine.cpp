@@ -40,8 +40,6 @@ RunState gRun;
 
 constexpr int kFatalWaitMs = 5000;
 constexpr uint8_t kSeparatorLine = 0xC4;
-constexpr uint8_t kUpMark = 0x18;
-constexpr uint8_t kDownMark = 0x19;
 constexpr uint8_t kShadow = 8;
 
 void ignoreKey(KeyCode&, uint16_t) {}

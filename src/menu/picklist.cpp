@@ -24,8 +24,6 @@ constexpr int kDefaultRows = 10;
 // Frame, marker, tick and blank on the left; marker and frame on the right.
 constexpr int kColumnsAroundText = 6;
 constexpr int kTextOffset = 4;
-constexpr uint8_t kUpMark = 0x18;
-constexpr uint8_t kDownMark = 0x19;
 
 using TickArray = std::array<bool, kMaxPickItems + 1>;
 

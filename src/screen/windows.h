@@ -19,6 +19,11 @@ void SaveScreen(int slot);
 void RestoreScreen(int slot);
 void DropScreen(int slot);
 
+// The marks a scrolling box writes over its right frame when more lies
+// above or below.
+constexpr uint8_t kUpMark = 0x18;
+constexpr uint8_t kDownMark = 0x19;
+
 // The vertical line character that scroll marks put back on a right frame
 // of the given style: │ for 1, 4, 6 and 8; ║ for 2, 3, 7 and 9; a blank for
 // 0; the style's own code for 5 and from 10 on.
