@@ -406,8 +406,7 @@ TEST_F(Help, AHostileFileNeverDrawsOutsideTheWindow) {
     writeHelp(c.file);
     const Keys keys = {kKeyEnd,  kKeyEnter, kKeyEnd,   kKeyRight, kKeyLeft,
                        kKeyHome, kKeyRight, kKeyEnter, kKeyF2,    kKeyEnd};
-    EXPECT_EQ(openAfter(c.topic, keys), c.shown)
-        << c.name;
+    EXPECT_EQ(openAfter(c.topic, keys), c.shown) << c.name;
     if (!c.shown) continue;
     const Rect window{9, 2, 71, 23};
     for (int row = 1; row < ScreenRows; ++row) {

@@ -16,8 +16,8 @@ namespace {
 // and the About box set.
 std::vector<int> topicsAskedFor() {
   std::vector<int> topics = {0};
-  const std::pair<int, int> kPickRanges[] = {{11, 14}, {21, 27},  {31, 35},  {41, 45},  {61, 73},  {76, 78},
-                                             {81, 85}, {88, 88},  {91, 97},  {101, 103}, {111, 113}};
+  const std::pair<int, int> kPickRanges[] = {{11, 14}, {21, 27}, {31, 35}, {41, 45},   {61, 73},  {76, 78},
+                                             {81, 85}, {88, 88}, {91, 97}, {101, 103}, {111, 113}};
   for (const auto& [first, last] : kPickRanges)
     for (int code = first; code <= last; ++code) topics.push_back(code);
   for (int topic : {16, 17, 18, 26, 34, 46, 47, 48, 86, 87, 104, 105, 114, 115, 116, 120, 121}) topics.push_back(topic);
