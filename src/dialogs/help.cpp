@@ -66,13 +66,20 @@ HelpLink linkAt(const HelpViewer& v, int number) {
   return HelpLink{record[0], record[1], record[2], static_cast<uint16_t>(record[3] | (record[4] << 8))};
 }
 
-Rect textArea(const HelpViewer& v) { return Rect{kWindowLeft + 1, v.R + 3, kWindowRight - 1, v.R + 2 + kTextRows}; }
+// The screen cell of text-area cell (x, y), both counted from 1.
+int screenCol(int x) { return kWindowLeft + x; }
+int screenRow(const HelpViewer& v, int y) { return v.R + 2 + y; }
+
+Rect textArea(const HelpViewer& v) {
+  return Rect{screenCol(1), screenRow(v, 1), screenCol(kTextCols), screenRow(v, kTextRows)};
+}
 
 // The cells of a link, cut to the text area; false when none are left.
 bool linkCells(const HelpViewer& v, const HelpLink& link, Rect& cells) {
   const Rect area = textArea(v);
-  const int row = v.R + 2 + link.Row;
-  cells = Rect{std::max(area.Col1, link.Col + 9), row, std::min(area.Col2, link.Col + 9 + link.Length), row};
+  const int row = screenRow(v, link.Row);
+  cells = Rect{std::max(area.Col1, screenCol(link.Col)), row, std::min(area.Col2, screenCol(link.Col + link.Length)),
+               row};
   return row >= area.Row1 && row <= area.Row2 && cells.Col1 <= cells.Col2;
 }
 
@@ -90,7 +97,8 @@ void cursorToSelection(const HelpViewer& v) {
     return;
   }
   const HelpLink link = linkAt(v, v.Selected);
-  GotoXY(std::clamp(link.Col + 9, area.Col1, area.Col2), std::clamp(v.R + 2 + link.Row, area.Row1, area.Row2));
+  GotoXY(std::clamp(screenCol(link.Col), area.Col1, area.Col2),
+         std::clamp(screenRow(v, link.Row), area.Row1, area.Row2));
 }
 
 // All but the last byte of the text; a row break starts the next row, and
