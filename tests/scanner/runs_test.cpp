@@ -79,6 +79,7 @@ TEST_F(Runs, TheScanBoxStaysOnF1AndClosesOnEnter) {
 
   UseHeadlessScreen();
   PushKey(kKeyF1);
+  PushKey('x');        // ends the notice that there is no help file
   PushKey(kKeyEnter);  // closes the box
   PushKey(kKeyEnter);  // " Press any Key "
   RunScan();
