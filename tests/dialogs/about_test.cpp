@@ -28,6 +28,7 @@ class About : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetShellState();
+    WorkDir = "C:\\NO-HELP-HERE\\";  // F1 finds no help file wherever the test runs
     SetDefaultColours(true);
     UseHeadlessScreen();
   }
