@@ -14,6 +14,7 @@
 #include "menu/engine.h"
 #include "menu/picklist.h"
 #include "screen/colours.h"
+#include "screen/windows.h"
 #include "setup/setup.h"
 #include "setup/setupfile.h"
 #include "setup/state.h"
@@ -21,7 +22,6 @@
 namespace {
 
 constexpr size_t kColourFileSize = kColourEntries;
-constexpr int kShadowedSingleFrame = 6;
 constexpr uint8_t kTickMark = 251;
 
 // A file shorter than the table is not a colour file: the defaults stay.

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int kShadowedSingleFrame = 6;
 constexpr int kNameWidth = 12;
 constexpr int kLoadHelp = 17;
 constexpr int kSaveHelp = 16;

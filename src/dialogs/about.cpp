@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kShadowedSingleFrame = 6;
 constexpr int kTextCol = 10;
 constexpr int kTextWidth = 60;
 constexpr int kTitleRowOffset = 7;

@@ -37,7 +37,6 @@ constexpr size_t kMaxHelpFileBytes = size_t{4} << 20;
 
 constexpr int kWindowLeft = 9, kWindowRight = 71;
 constexpr int kTextCols = 61, kTextRows = 20;
-constexpr int kShadowedSingleFrame = 6;
 constexpr int kNoticeWaitMs = 10000;
 
 constexpr char kHelpHint[] = " ~F1~ - Help index  ~F2~ - Previous topic  ~Esc~ - Quit Help";

@@ -20,7 +20,6 @@ std::string VirusTagEdit;
 
 namespace {
 
-constexpr int kShadowedSingleFrame = 6;
 
 using PathField = decltype(SetupRecord::ScanPath);
 using ExtensionList = decltype(SetupRecord::ScanExtensions);

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr size_t kDisplayWidth = 78;
-constexpr int kShadowedSingleFrame = 6;
 constexpr int kWindowTopRow = 4;
 constexpr int kFirstTextRow = 5;
 constexpr int kTextCol = 2;

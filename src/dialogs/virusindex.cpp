@@ -43,7 +43,6 @@ constexpr std::string_view kRemovableMark = "Clean-Up";
 constexpr size_t kMarkFirstColumn = 24;
 constexpr size_t kMarkLastColumn = 43;
 
-constexpr int kShadowedSingleFrame = 6;
 constexpr int kMessageColumn = 30;
 constexpr uint16_t kTagHelp = 86;
 constexpr uint16_t kPickHelp = 87;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kShadowedSingleFrame = 6;
 constexpr int kStatusBlanks = 60;
 // Right-aligned in the status line's last columns, which a run leaves free.
 constexpr std::string_view kWayOutHint = "~Ctrl-C~ x3 - Abort";

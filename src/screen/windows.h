@@ -6,6 +6,8 @@
 constexpr int kMaxWindows = 10;
 constexpr int kScreenSlots = 10;
 constexpr uint8_t kShadowAttr = 8;
+// The frame style of every box the shell opens: a single line with a shadow.
+constexpr int kShadowedSingleFrame = 6;
 
 // Styles 5..9 draw box style - 5 with a drop shadow; other styles draw the
 // plain box. An eleventh window does nothing.

@@ -62,7 +62,7 @@ void PrintOutcome() {
 
 void FatalError(std::string_view message) {
   const int top = WindowRowOffset;
-  OpenGrowingWindow(Rect{9, top + 7, 71, top + 15}, Colour(MessageFore), Colour(MessageBack), 6);
+  OpenGrowingWindow(Rect{9, top + 7, 71, top + 15}, Colour(MessageFore), Colour(MessageBack), kShadowedSingleFrame);
   const auto line = [](int row, std::string_view text) {
     WriteAt(11, row, Colour(MessageFore), Colour(MessageBack), CentreText(text, kFatalTextWidth, ' '));
   };
