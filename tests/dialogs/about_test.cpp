@@ -11,6 +11,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "setup/state.h"
+#include "support/screen_reading.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ class About : public ::testing::Test {
 
   // False when the box was still open once the keys ran out.
   static bool closes() {
-    try {
-      ShowAbout();
-      return true;
-    } catch (const HeadlessKeysExhausted&) {
-      return false;
-    }
+    return EndsBeforeKeysRunOut(ShowAbout);
   }
 };
 

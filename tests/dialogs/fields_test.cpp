@@ -10,6 +10,7 @@
 #include "dialogs/fieldtable.h"
 #include "screen/headless.h"
 #include "screen/video.h"
+#include "support/screen_reading.h"
 
 namespace {
 
@@ -56,12 +57,7 @@ void twoFields(std::string_view picture) {
 // True when the form ended; false when it was still waiting for a key once
 // the script ran out, so the screen shows it as the user would see it.
 bool runEnds() {
-  try {
-    Run_Fields(1);
-    return true;
-  } catch (const HeadlessKeysExhausted&) {
-    return false;
-  }
+  return EndsBeforeKeysRunOut([] { Run_Fields(1); });
 }
 
 class Fields : public ::testing::Test {

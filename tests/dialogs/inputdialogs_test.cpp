@@ -14,6 +14,7 @@
 #include "screen/windows.h"
 #include "setup/setup.h"
 #include "setup/state.h"
+#include "support/screen_reading.h"
 
 namespace {
 
@@ -26,17 +27,6 @@ using Keys = std::vector<KeyCode>;
 void pushKeys(const Keys& keys) {
   for (KeyCode key : keys) PushKey(key);
 }
-
-// The status row as the user reads it: the hint without its "~" marks.
-std::string hintText(std::string_view hint) {
-  std::string shown;
-  for (char ch : hint)
-    if (ch != '~') shown.push_back(ch);
-  shown.resize(kScreenCols, ' ');
-  return shown;
-}
-
-std::string statusRow() { return RowChars(ScreenRows, 1, kScreenCols); }
 
 class InputDialogs : public ::testing::Test {
  protected:
@@ -57,12 +47,7 @@ class InputDialogs : public ::testing::Test {
   // Runs the dialog on the scripted keys. False when it was still open once
   // they ran out, with its window on the screen.
   bool dialogEnds(void (*dialog)()) {
-    try {
-      dialog();
-      return true;
-    } catch (const HeadlessKeysExhausted&) {
-      return false;
-    }
+    return EndsBeforeKeysRunOut(dialog);
   }
 };
 
@@ -97,7 +82,7 @@ TEST_F(InputDialogs, PathDialogsShowTheirWindowTitleAndField) {
     EXPECT_EQ(CellAt(5, c.top + 1).Attr, MakeAttr(Colour(WindowTextFore), Colour(WindowBack))) << c.name;
     EXPECT_EQ(RowChars(c.top + 2, 5, 76), "C:\\" + std::string(69, kFill)) << c.name;
     EXPECT_EQ(CellAt(5, c.top + 2).Attr, MakeAttr(Colour(SelectFore), Colour(SelectBack))) << c.name;
-    EXPECT_EQ(statusRow(), hintText(" ~F1~ - Help  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon")) << c.name;
+    EXPECT_EQ(StatusRow(), ShownHint(" ~F1~ - Help  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon")) << c.name;
     EXPECT_EQ(Cursor().Col, 8) << c.name << ": after the backslash";
   }
 }
@@ -139,7 +124,7 @@ TEST_F(InputDialogs, ClosingPutsTheScreenAndTheSubmenuHintBack) {
     EXPECT_TRUE(dialogEnds(c.dialog)) << c.name;
     EXPECT_EQ(RowChars(c.top + 2, 1, 80), before) << c.name;
     EXPECT_EQ(OpenWindowCount(), 0) << c.name;
-    EXPECT_EQ(statusRow(), hintText(kSubMenuHint)) << c.name;
+    EXPECT_EQ(StatusRow(), ShownHint(kSubMenuHint)) << c.name;
   }
 }
 
@@ -213,7 +198,7 @@ TEST_F(InputDialogs, ExtensionDialogsStoreOnEscAndMoveAround) {
       pushKeys(c.keys);
       EXPECT_TRUE(dialogEnds(dialog.dialog)) << dialog.name << ", " << c.name;
       EXPECT_EQ(FieldText(CurrentSetup.*dialog.list), c.stored) << dialog.name << ", " << c.name;
-      EXPECT_EQ(statusRow(), hintText(kMainMenuHint)) << dialog.name << ", " << c.name;
+      EXPECT_EQ(StatusRow(), ShownHint(kMainMenuHint)) << dialog.name << ", " << c.name;
     }
   }
 }
@@ -237,7 +222,7 @@ TEST_F(InputDialogs, TheVirusTagDialog) {
   EXPECT_EQ(CellAt(78, 13).Char, kBottomRight);
   EXPECT_EQ(RowChars(11, 62, 76), "Enter virus tag");
   EXPECT_EQ(RowChars(12, 62, 71), std::string("[GENERIC") + kFill + "]");
-  EXPECT_EQ(statusRow(), hintText(" ~F1~ - Help  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon"));
+  EXPECT_EQ(StatusRow(), ShownHint(" ~F1~ - Help  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon"));
 
   const struct {
     const char* name;
@@ -257,7 +242,7 @@ TEST_F(InputDialogs, TheVirusTagDialog) {
     pushKeys(c.keys);
     EXPECT_TRUE(dialogEnds(EditVirusName)) << c.name;
     EXPECT_EQ(FieldText(CurrentSetup.VirusName), c.stored) << c.name;
-    EXPECT_EQ(statusRow(), hintText(kSubMenuHint)) << c.name;
+    EXPECT_EQ(StatusRow(), ShownHint(kSubMenuHint)) << c.name;
   }
 }
 

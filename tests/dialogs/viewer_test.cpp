@@ -12,6 +12,7 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "setup/state.h"
+#include "support/screen_reading.h"
 #include "support/dos_tree.h"
 #include "support/scoped_environment.h"
 
@@ -50,17 +51,6 @@ std::string topLine() { return textRow(kFirstTextRow); }
 
 uint8_t markAt(int row) { return CellAt(kScreenCols, row).Char; }
 
-// The status row as the user reads it: the hint without its "~" marks.
-std::string hintText(std::string_view hint) {
-  std::string shown;
-  for (char ch : hint)
-    if (ch != '~') shown.push_back(ch);
-  shown.resize(kScreenCols, ' ');
-  return shown;
-}
-
-std::string statusRow() { return RowChars(ScreenRows, 1, kScreenCols); }
-
 // The reports live in C:\WORK\, the current directory.
 class Viewer : public DosTree {
  protected:
@@ -77,12 +67,7 @@ class Viewer : public DosTree {
   // False when the view was still open once the keys ran out, with its
   // window on the screen.
   static bool runs(void (*entry)()) {
-    try {
-      entry();
-      return true;
-    } catch (const HeadlessKeysExhausted&) {
-      return false;
-    }
+    return EndsBeforeKeysRunOut(entry);
   }
 
   bool view(const std::string& bytes, const Keys& keys) const {
@@ -100,7 +85,7 @@ TEST_F(Viewer, EighteenLinesFillTheWindowAndNoKeyMovesThem) {
   EXPECT_EQ(CellAt(1, 4).Char, kTopLeft);
   EXPECT_EQ(CellAt(kScreenCols, 23).Char, kBottomRight);
   EXPECT_EQ(CellAt(79, kLastTextRow).Attr, MakeAttr(Colour(MessageFore), Colour(MessageBack)));
-  EXPECT_EQ(statusRow(), hintText(kViewerHint));
+  EXPECT_EQ(StatusRow(), ShownHint(kViewerHint));
 }
 
 TEST_F(Viewer, NineteenLinesShowTheDownMarkUntilTheLastIsInView) {
@@ -203,7 +188,7 @@ TEST_F(Viewer, FortyThreeRowsShowThirtySixLines) {
   EXPECT_EQ(CellAt(1, 41).Char, kBottomLeft);
   EXPECT_EQ(textRow(40), "line 36");
   EXPECT_EQ(markAt(40), kDownMark);
-  EXPECT_EQ(statusRow(), hintText(kViewerHint));
+  EXPECT_EQ(StatusRow(), ShownHint(kViewerHint));
 
   UseHeadlessScreen(43);
   SetManyLines();
@@ -246,7 +231,7 @@ TEST_F(Viewer, EscGivesTheScreenBackWithTheMenuHint) {
   EXPECT_TRUE(view(numberedLines(30), {kKeyPgDn, kKeyEsc}));
   EXPECT_EQ(RowChars(10, 1, 16), "under the viewer");
   EXPECT_EQ(OpenWindowCount(), 0);
-  EXPECT_EQ(statusRow(), hintText(kMainMenuHint));
+  EXPECT_EQ(StatusRow(), ShownHint(kMainMenuHint));
 }
 
 TEST_F(Viewer, NoFileShowsNothing) {

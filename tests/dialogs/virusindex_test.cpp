@@ -18,6 +18,7 @@
 #include "screen/video.h"
 #include "setup/setup.h"
 #include "setup/state.h"
+#include "support/screen_reading.h"
 #include "support/dos_tree.h"
 #include "support/file_text.h"
 
@@ -43,16 +44,6 @@ std::string indexText(const Lines& tags) {
   lines.insert(lines.end(), tags.begin(), tags.end());
   return DosText(lines);
 }
-
-std::string hintText(std::string_view hint) {
-  std::string shown;
-  for (char ch : hint)
-    if (ch != '~') shown.push_back(ch);
-  shown.resize(kScreenCols, ' ');
-  return shown;
-}
-
-std::string statusRow() { return RowChars(ScreenRows, 1, kScreenCols); }
 
 class VirusIndex : public DosTree {
  protected:
@@ -93,12 +84,7 @@ class VirusIndex : public DosTree {
   }
 
   bool dialogEnds() {
-    try {
-      EditVirusName();
-      return true;
-    } catch (const HeadlessKeysExhausted&) {
-      return false;
-    }
+    return EndsBeforeKeysRunOut(EditVirusName);
   }
 };
 
@@ -143,7 +129,7 @@ TEST_F(VirusIndex, StoresTheListsTimeAndPutsTheMenuHintBack) {
   BuildVirusIndex();
   EXPECT_EQ(VirusListStampOf(CurrentSetup), listStamp());
   EXPECT_EQ(RowChars(12, 25, 29), "under") << "the window is gone";
-  EXPECT_EQ(statusRow(), hintText(kMainMenuHint));
+  EXPECT_EQ(StatusRow(), ShownHint(kMainMenuHint));
 }
 
 TEST_F(VirusIndex, FiveThousandRemovableVirusesAreAllIndexedAndOffered) {
@@ -241,7 +227,7 @@ TEST_F(VirusIndex, F3ShowsThePickList) {
   EXPECT_EQ(RowChars(13, 68, 74), "GENERIC");
   EXPECT_EQ(RowChars(15, 68, 72), "[Def]");
   EXPECT_EQ(HelpTopic, 87);
-  EXPECT_EQ(statusRow(), hintText(" ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon"));
+  EXPECT_EQ(StatusRow(), ShownHint(" ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon"));
 }
 
 TEST_F(VirusIndex, ThePickedTagGoesIntoTheField) {
@@ -273,14 +259,14 @@ TEST_F(VirusIndex, AfterThePickTheFieldShowsTheTagFromItsFirstPosition) {
   EXPECT_FALSE(dialogEnds());
   EXPECT_EQ(RowChars(12, 62, 65), "[Abc");
   EXPECT_EQ(Cursor().Col, 63);
-  EXPECT_EQ(statusRow(), hintText(kVirusTagHint));
+  EXPECT_EQ(StatusRow(), ShownHint(kVirusTagHint));
   EXPECT_EQ(BellCount(), 0);
 }
 
 TEST_F(VirusIndex, TheTagDialogOffersF3OnlyWithAList) {
   usePicker({"[Abc]"});
   EXPECT_FALSE(dialogEnds());
-  EXPECT_EQ(statusRow(), hintText(kVirusTagHint));
+  EXPECT_EQ(StatusRow(), ShownHint(kVirusTagHint));
 
   fresh();
   VirusIndexExists = false;  // built during this run: offered from the next start
