@@ -55,34 +55,6 @@ std::string hexCodePoint(char32_t cp) {
   return text;
 }
 
-// One code point from UTF-8 at `at`, which moves past it; false on a broken
-// or overlong sequence.
-bool decodeUtf8(std::string_view bytes, size_t& at, char32_t& cp) {
-  const auto lead = static_cast<uint8_t>(bytes[at]);
-  int more = 0;
-  if (lead < 0x80) {
-    cp = lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    cp = lead & 0x1F, more = 1;
-  } else if ((lead & 0xF0) == 0xE0) {
-    cp = lead & 0x0F, more = 2;
-  } else if ((lead & 0xF8) == 0xF0) {
-    cp = lead & 0x07, more = 3;
-  } else {
-    return false;
-  }
-  if (at + more >= bytes.size()) return false;
-  for (int i = 1; i <= more; ++i) {
-    const auto next = static_cast<uint8_t>(bytes[at + i]);
-    if ((next & 0xC0) != 0x80) return false;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[more] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-  at += 1 + more;
-  return true;
-}
-
 // Reads one source line into shown characters and links.
 class LineParser {
  public:
@@ -92,9 +64,10 @@ class LineParser {
     std::string shown;
     size_t at = 0;
     for (int col = 1; at < line.size(); ++col) {
-      char32_t cp = 0;
-      if (!decodeUtf8(line, at, cp)) return error(col, "not valid UTF-8");
-      if (auto problem = take(cp, col, shown)) return problem;
+      const Utf8Char decoded = DecodeUtf8(line.substr(at));
+      if (decoded.Length == 0) return error(col, "not valid UTF-8");
+      at += decoded.Length;
+      if (auto problem = take(decoded.CodePoint, col, shown)) return problem;
     }
     if (inLink_) return error(linkCol_, "link not closed on its line: write {shown text|NNN}");
     topic_.Rows.push_back(shown);

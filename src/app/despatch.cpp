@@ -108,8 +108,6 @@ void refreshMenusFromSetup() {
     if (pick.Dependants) pick.Dependants();
   }
   MenuChangePickText(CleanOptionsTopic, 5, OptionItemText(SetupOption::VirusName));
-  RefreshScanOverlayPick();
-  RefreshCleanOverlayPick();
 }
 
 bool runOperation(uint16_t code) {

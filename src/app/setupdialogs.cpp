@@ -25,7 +25,6 @@ constexpr int kLoadHelp = 17;
 constexpr int kSaveHelp = 16;
 constexpr size_t kMaxSetupName = 8;
 constexpr int kMessageWaitMs = 10000;
-constexpr const char* kLoadHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
 
 // Every setup file: exactly one record long, in name order, however many.
 std::vector<std::string> setupFileNames() {
@@ -51,7 +50,7 @@ void pickOneOf(const std::vector<std::string>& names) {
   PickListSettings.ListHook = ListHelpHook;
   PickListSettings.ToggleAllowed = false;
   HelpTopic = kLoadHelp;
-  ShowStatus(kLoadHint);
+  ShowStatus(kListHint);
   PickList(names, kNameWidth);
 }
 

@@ -36,7 +36,6 @@ constexpr const char* kVirusListName = "VIRLIST.TXT";
 constexpr const char* kIndexName = "ZORVALIN.VIR";
 constexpr const char* kGeneric = "GENERIC";
 constexpr const char* kIndexError = "Unable to access the virus listing file";
-constexpr const char* kPickHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
 
 // A line names a removable virus when the mark lies wholly within these columns.
 constexpr std::string_view kRemovableMark = "Clean-Up";
@@ -198,7 +197,7 @@ void pickTag() {
   PickListSettings.ListHook = ListHelpHook;
   HelpTopic = kPickHelp;
   const std::vector<std::string> list = orOutOfMemory(LoadVirusList);
-  ShowStatus(kPickHint);
+  ShowStatus(kListHint);
   PickList(list, static_cast<int>(kVirusIndexTagLength));
   if (PickLastKey == kKeyEnter && PickLastIndex >= 1) VirusTagEdit = pickedTag(list, PickLastIndex);
 }

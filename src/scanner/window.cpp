@@ -54,34 +54,6 @@ void putGlyph(uint8_t code) {
   GotoXY(gWindow.Col, gWindow.Row);
 }
 
-// The length of the UTF-8 sequence this byte starts; 0 when it starts none.
-size_t sequenceLength(uint8_t lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
-}
-
-// The second byte after E0, ED, F0 and F4 has a narrower range, which keeps
-// out overlong forms, surrogates and code points past U+10FFFF.
-bool continues(std::string_view pending, uint8_t byte) {
-  if (byte < 0x80 || byte > 0xBF) return false;
-  if (pending.size() > 1) return true;
-  switch (static_cast<uint8_t>(pending[0])) {
-    case 0xE0: return byte >= 0xA0;
-    case 0xED: return byte <= 0x9F;
-    case 0xF0: return byte >= 0x90;
-    case 0xF4: return byte <= 0x8F;
-    default: return true;
-  }
-}
-
-char32_t codePointOf(std::string_view sequence) {
-  char32_t codePoint = static_cast<uint8_t>(sequence[0]) & (0x7F >> sequence.size());
-  for (char ch : sequence.substr(1)) codePoint = (codePoint << 6) | (static_cast<uint8_t>(ch) & 0x3F);
-  return codePoint;
-}
-
 // Bytes that never made a whole sequence were CP437 text after all.
 void flushPending() {
   for (char ch : std::exchange(gWindow.Pending, {})) PutWindowChar(static_cast<uint8_t>(ch));
@@ -89,18 +61,25 @@ void flushPending() {
 
 void putTextByte(uint8_t byte) {
   std::string& pending = gWindow.Pending;
-  if (!pending.empty()) {
-    if (continues(pending, byte)) {
-      pending.push_back(static_cast<char>(byte));
-      if (pending.size() < sequenceLength(static_cast<uint8_t>(pending[0]))) return;
-      const int code = Cp437FromUnicode(codePointOf(pending));
-      pending.clear();
-      putGlyph(code >= 0 ? static_cast<uint8_t>(code) : kNoGlyph);
-      return;
-    }
-    flushPending();
+  if (pending.empty() && byte < 0x80) {
+    PutWindowChar(byte);
+    return;
   }
-  if (sequenceLength(byte) > 0) pending.push_back(static_cast<char>(byte));
+  pending.push_back(static_cast<char>(byte));
+  const Utf8Char decoded = DecodeUtf8(pending);
+  if (decoded.Partial) return;
+  if (decoded.Length == pending.size()) {
+    pending.clear();
+    const int code = Cp437FromUnicode(decoded.CodePoint);
+    putGlyph(code >= 0 ? static_cast<uint8_t>(code) : kNoGlyph);
+    return;
+  }
+  // This byte broke the sequence: what came before it was CP437 text, and
+  // it may start a sequence of its own.
+  pending.pop_back();
+  flushPending();
+  const std::string alone(1, static_cast<char>(byte));
+  if (DecodeUtf8(alone).Partial) pending = alone;
   else PutWindowChar(byte);
 }
 

@@ -132,3 +132,46 @@ int Cp437FromUnicode(char32_t codePoint) {
   if (it == kReverse.end() || it->codePoint != codePoint) return -1;
   return it->code;
 }
+
+namespace {
+
+// The length of the sequence a lead byte starts; 0 for a byte that starts
+// none (a continuation byte, C0, C1, F5 to FF).
+size_t sequenceLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// The second byte after E0, ED, F0 and F4 has a narrower range, which keeps
+// out overlong forms, surrogates and code points past U+10FFFF.
+bool continues(uint8_t lead, size_t index, uint8_t byte) {
+  if (byte < 0x80 || byte > 0xBF) return false;
+  if (index > 1) return true;
+  switch (lead) {
+    case 0xE0: return byte >= 0xA0;
+    case 0xED: return byte <= 0x9F;
+    case 0xF0: return byte >= 0x90;
+    case 0xF4: return byte <= 0x8F;
+    default: return true;
+  }
+}
+
+}  // namespace
+
+Utf8Char DecodeUtf8(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  const size_t length = sequenceLength(lead);
+  if (length == 0) return {};
+  char32_t codePoint = lead & (length == 1 ? 0x7F : 0x7F >> length);
+  for (size_t index = 1; index < length; ++index) {
+    if (index == bytes.size()) return Utf8Char{0, 0, true};
+    const auto byte = static_cast<uint8_t>(bytes[index]);
+    if (!continues(lead, index, byte)) return {};
+    codePoint = codePoint << 6 | (byte & 0x3F);
+  }
+  return Utf8Char{codePoint, length, false};
+}

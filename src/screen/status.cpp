@@ -9,6 +9,7 @@
 const char* const kMainMenuHint = " ~F1~ - Help  ~\x18~,~\x19~,~\x1A~,~\x1B~ - Move  ~Enter~ - Select";
 const char* const kSubMenuHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Select  ~Esc~ - Last menu";
 const char* const kFieldHint = " ~F1~ - Help  ~\x1A~,~\x1B~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
+const char* const kListHint = " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Enter~ - Accept  ~Esc~ - Abandon";
 
 namespace {
 

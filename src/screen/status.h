@@ -15,3 +15,5 @@ extern const char* const kMainMenuHint;
 extern const char* const kSubMenuHint;
 // The hint while a dialog's text fields are edited.
 extern const char* const kFieldHint;
+// The hint of a list that offers one choice.
+extern const char* const kListHint;

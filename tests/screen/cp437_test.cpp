@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -90,6 +91,35 @@ TEST(Cp437FromUnicode, CodePointsWithoutACode) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Cp437FromUnicode(c.codePoint), c.code) << c.name;
+  }
+}
+
+TEST(DecodeUtf8, WholePartialAndBroken) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    char32_t codePoint;
+    size_t length;
+    bool partial;
+  };
+  const Case cases[] = {
+      {"ascii", "A", 'A', 1, false},
+      {"two bytes, more after", "\xC3\xA9x", 0xE9, 2, false},
+      {"four bytes", "\xF0\x9F\x98\x80", 0x1F600, 4, false},
+      {"cut short", "\xE2\x82", 0, 0, true},
+      {"lone continuation", "\x82", 0, 0, false},
+      {"overlong", "\xC0\xAF", 0, 0, false},
+      {"overlong three bytes", "\xE0\x80\xAF", 0, 0, false},
+      {"surrogate", "\xED\xA0\x80", 0, 0, false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 0, 0, false},
+      {"broken by ascii", "\xC3" "A", 0, 0, false},
+      {"nothing", "", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    const Utf8Char got = DecodeUtf8(c.bytes);
+    EXPECT_EQ(got.CodePoint, c.codePoint) << c.name;
+    EXPECT_EQ(got.Length, c.length) << c.name;
+    EXPECT_EQ(got.Partial, c.partial) << c.name;
   }
 }
 
