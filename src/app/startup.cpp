@@ -38,7 +38,6 @@ const char* const kTitle = "Zorvalink 1.40 English version";
 
 namespace {
 
-constexpr char kBullet = '\xFE';  // the small square of the PC character set
 constexpr uint8_t kDesktopShade = 177;
 constexpr int kTitleBoxWidth = 49;
 
@@ -170,8 +169,8 @@ void ShutDown() {
 }
 
 void BatchSetupFailure() {
-  ConsoleLine(std::string(1, kBullet) + " Unable to access Setup file " + WorkDir + BatchSetupName);
-  ConsoleLine(std::string(1, kBullet) + " Exiting!");
+  BulletLine("Unable to access Setup file " + WorkDir + BatchSetupName);
+  BulletLine("Exiting!");
   AlarmBeep();
   std::exit(kExitBatchSetupFailure);
 }

@@ -20,4 +20,6 @@ void writeLine(std::FILE* stream, std::string_view text) {
 
 void ConsoleLine(std::string_view text) { writeLine(stdout, text); }
 
+void BulletLine(std::string_view text) { ConsoleLine("\xFE " + std::string(text)); }
+
 void ErrorLine(std::string_view text) { writeLine(stderr, text); }

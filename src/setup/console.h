@@ -5,5 +5,7 @@
 
 // Writes a line of CP437 text as UTF-8.
 void ConsoleLine(std::string_view text);
+// A console line that starts with the small square bullet.
+void BulletLine(std::string_view text);
 // The same on standard error, for why the shell ended.
 void ErrorLine(std::string_view text);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr char kBullet = '\xFE';  // the small square of the PC character set
 constexpr int kFatalTextWidth = 60;
 
 // What the scanner and the remover printed went by on a screen that may
@@ -23,7 +22,7 @@ constexpr int kFatalTextWidth = 60;
 void printReportPlaces() {
   if (NoWriteMode) return;
   const auto show = [](const std::string& path) {
-    if (FileExists(path)) ConsoleLine(std::string(1, kBullet) + " Report: " + path);
+    if (FileExists(path)) BulletLine("Report: " + path);
   };
   show(WorkDir + "VIRUSCAN.RPT");
   if (VirusFound) show(WorkDir + "VIRCLEAN.RPT");  // the remover runs only after a virus
@@ -31,16 +30,15 @@ void printReportPlaces() {
 
 void printBatchOutcome() {
   if (!VirusFound) {
-    ConsoleLine(std::string(1, kBullet) + " Zorvalink did not find any virus infections.");
-    printReportPlaces();
-    return;
-  }
-  ConsoleLine(std::string(1, kBullet) + " Zorvalink detected one or more virus infections,");
-  if (VirusesRemoved) {
-    ConsoleLine("  and was probably able to remove them.");
+    BulletLine("Zorvalink did not find any virus infections.");
   } else {
-    ConsoleLine("  but was unable to remove them.");
-    AlarmBeep();
+    BulletLine("Zorvalink detected one or more virus infections,");
+    if (VirusesRemoved) {
+      ConsoleLine("  and was probably able to remove them.");
+    } else {
+      ConsoleLine("  but was unable to remove them.");
+      AlarmBeep();
+    }
   }
   printReportPlaces();
 }
