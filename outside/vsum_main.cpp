@@ -1,2 +1,3 @@
-// Placeholder until the program is written.
-int main() { return 2; }
+#include "outside/vsum.h"
+
+int main(int argc, char** argv) { return VsumMain(argc, argv); }
