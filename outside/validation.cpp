@@ -218,8 +218,10 @@ const char* headerOf(RecordKind kind) { return kind == RecordKind::Av ? kAvHeade
 
 // ---- Check files ----------------------------------------------------------
 
-// The lines of a check file: LF ends a line, a CR before it is dropped.
+// The lines of a check file: LF ends a line, a CR before it is dropped, and
+// Ctrl-Z ends the text as a DOS editor may have left it.
 std::vector<std::string_view> checkFileLines(std::string_view text) {
+  text = text.substr(0, text.find('\x1A'));
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -242,6 +244,7 @@ void parseCheckFile(std::string_view text, CheckFile& file, std::vector<std::str
   for (size_t i = 1; i < all.size(); ++i) {
     std::string key;
     Record record;
+    if (all[i].empty()) continue;
     if (parseRecordLine(all[i], file.Kind, key, record)) {
       file.Records[key] = record;
     } else if (damaged++ == 0) {

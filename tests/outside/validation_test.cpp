@@ -292,6 +292,10 @@ TEST_F(Validation, ADamagedLineIsReportedOnceAndTheRestStillWorks) {
     EXPECT_TRUE(checked.Lines.empty()) << checked.Lines.front();
     fs::remove(host("WORK/" + file));
   }
+  makeFile("WORK/ZVCODES.AV", std::string(kAvHeader) + "\r\n" + Sha256HexOf("first file") + " 10 A.COM\r\n\x1A");
+  WalkResult edited = walk(ValidationAction::CheckAv);
+  EXPECT_TRUE(edited.CheckFileLines.empty()) << "a blank line or a final Ctrl-Z is no damage";
+  EXPECT_EQ(edited.Counts.Verified, 1u);
 }
 
 TEST_F(Validation, AForeignOrUnreadableCheckFileIsLeftAlone) {
