@@ -40,13 +40,16 @@ constexpr std::string_view kDatabaseEndings[] = {
     ".msu", ".ndb", ".ndu", ".ldb", ".ldu", ".sdb",  ".zmd",  ".rmd", ".idb", ".cdb", ".gdb", ".pdb", ".wdb",
     ".cbc", ".ftm", ".cfg", ".crb", ".cat", ".ioc",  ".yar",  ".yara", ".pwdb", ".ign", ".ign2", ".imp", ".info"};
 
-// libclamav reports through a callback; the last error of this thread
-// explains a failed load better than the bare error code.
-thread_local std::string lastLibraryError;
+// libclamav reports through a callback; the first error of this thread
+// (which line is wrong) explains a failed load better than the error code.
+thread_local std::string firstLibraryError;
 
 void keepLibraryMessage(enum cl_msg severity, const char* fullmsg, const char* msg, void*) {
   (void)fullmsg;
-  if (severity == CL_MSG_ERROR && msg) lastLibraryError = PrintableText(msg);
+  if (severity != CL_MSG_ERROR || !msg || !firstLibraryError.empty()) return;
+  std::string text = msg;
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  firstLibraryError = PrintableText(text);
 }
 
 bool startLibrary(std::string& problem) {
@@ -114,12 +117,12 @@ std::string withPathShown(std::string text, const std::string& loadPath, const s
 
 bool loadAsIs(cl_engine* engine, const std::string& loadPath, const std::string& shownPath, std::string& problem) {
   unsigned int signatures = 0;
-  lastLibraryError.clear();
+  firstLibraryError.clear();
   cl_error_t result = cl_load(loadPath.c_str(), engine, &signatures, CL_DB_STDOPT);
   if (result == CL_SUCCESS) return true;
   std::string why = cl_strerror(result);
   if (result == CL_EMALFDB) why = "it is damaged (" + why + ")";
-  if (!lastLibraryError.empty()) why += ": " + withPathShown(lastLibraryError, loadPath, shownPath);
+  if (!firstLibraryError.empty()) why += ": " + withPathShown(firstLibraryError, loadPath, shownPath);
   problem = loadFailure(shownPath, why);
   return false;
 }
