@@ -51,6 +51,8 @@ const VerdictCase kVerdictCases[] = {
      "Zorvalink.Demo.Kestrel-1"},
     {"wombat", [](const TempDir& d) { return WriteInfected(d.path(), "w.doc", "Wombat"); }, Verdict::Infected,
      "Zorvalink.Demo.Wombat-1"},
+    {"marker inside a mail attachment", [](const TempDir& d) { return WriteMailed(d.path(), "m.eml", "Quokka"); },
+     Verdict::Infected, "Zorvalink.Demo.Quokka-1"},
     {"clean", [](const TempDir& d) { return WriteClean(d.path(), "clean.txt"); }, Verdict::Clean, ""},
     {"empty", [](const TempDir& d) { return WriteClean(d.path(), "empty", ""); }, Verdict::Clean, ""},
     {"extra-only marker without the extras",

@@ -46,6 +46,31 @@ inline std::string WriteInfected(const std::string& dir, const std::string& name
   return path;
 }
 
+// The marker only inside a base64 mail attachment, so it is found only when
+// the scanner opens containers.
+inline std::string WriteMailed(const std::string& dir, const std::string& name, const std::string& kind) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string plain = "Attached: " + MarkerText(kind) + " end.", encoded;
+  for (size_t i = 0; i < plain.size(); i += 3) {
+    unsigned long group = static_cast<unsigned char>(plain[i]) << 16;
+    if (i + 1 < plain.size()) group |= static_cast<unsigned char>(plain[i + 1]) << 8;
+    if (i + 2 < plain.size()) group |= static_cast<unsigned char>(plain[i + 2]);
+    encoded += kDigits[(group >> 18) & 63];
+    encoded += kDigits[(group >> 12) & 63];
+    encoded += i + 1 < plain.size() ? kDigits[(group >> 6) & 63] : '=';
+    encoded += i + 2 < plain.size() ? kDigits[group & 63] : '=';
+  }
+  std::string path = dir + "/" + name;
+  std::ofstream(path, std::ios::binary)
+      << "From: a@example.com\r\nTo: b@example.com\r\nSubject: files\r\nMIME-Version: 1.0\r\n"
+         "Content-Type: multipart/mixed; boundary=\"XX\"\r\n\r\n"
+         "--XX\r\nContent-Type: text/plain\r\n\r\nHello\r\n"
+         "--XX\r\nContent-Type: application/octet-stream\r\n"
+         "Content-Disposition: attachment; filename=\"a.bin\"\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+      << encoded << "\r\n--XX--\r\n";
+  return path;
+}
+
 inline std::string WriteClean(const std::string& dir, const std::string& name, const std::string& text = "Nothing to see.\n") {
   std::string path = dir + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
