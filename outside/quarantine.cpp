@@ -12,18 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "dos/files.h"
+#include "outside/quarantine_record.h"
 
 namespace {
 
-constexpr std::string_view kRecordFormat = "1";
-// A record holds three short texts and a few numbers; anything longer is not one.
-constexpr size_t kMaxRecordBytes = 64 * 1024;
 constexpr int kMaxNumber = 999999999;
 constexpr int kMaxNumberTries = 1000;
 constexpr size_t kCopyChunk = 64 * 1024;
@@ -42,11 +39,6 @@ class Descriptor {
   }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
   void reset(int fd) {
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
@@ -61,18 +53,8 @@ class Descriptor {
   int fd_;
 };
 
-// A host path may hold any byte; a message must not carry control bytes to the terminal.
-std::string shown(std::string_view path) {
-  std::string text(path);
-  for (char& c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return text;
-}
-
 std::string failure(const std::string& what, const std::string& path, int error) {
-  return what + " " + shown(path) + ": " + std::strerror(error);
+  return what + " " + PrintableText(path) + ": " + std::strerror(error);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -131,135 +113,6 @@ bool copyData(int from, int to, uint64_t& copied) {
   }
 }
 
-// ---- The record ----
-
-std::string percentEncoded(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte > 0x20 && byte < 0x7F && byte != '%') {
-      out += c;
-    } else {
-      out += '%';
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
-    }
-  }
-  return out;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Only printable ASCII is stored raw, and no text holds a NUL.
-bool percentDecoded(std::string_view text, std::string& out) {
-  out.clear();
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte <= 0x20 || byte >= 0x7F) return false;
-    if (text[i] != '%') {
-      out += text[i];
-      continue;
-    }
-    if (text.size() - i < 3) return false;
-    const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
-    if (high < 0 || low < 0 || (high == 0 && low == 0)) return false;
-    out += static_cast<char>(high * 16 + low);
-    i += 2;
-  }
-  return true;
-}
-
-bool hasControlByte(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-  });
-}
-
-std::string recordText(const QuarantineEntry& entry) {
-  char mode[16];
-  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.Mode));
-  return "format=" + std::string(kRecordFormat) + "\n" +
-         "host=" + percentEncoded(entry.OriginalHost) + "\n" +
-         "dos=" + percentEncoded(entry.OriginalDos) + "\n" +
-         "virus=" + percentEncoded(entry.VirusName) + "\n" +
-         "quarantined=" + std::to_string(entry.QuarantinedAt) + "\n" +
-         "uid=" + std::to_string(entry.Uid) + "\n" +
-         "gid=" + std::to_string(entry.Gid) + "\n" +
-         "mode=" + mode + "\n" +
-         "modified-ns=" + std::to_string(entry.ModifiedNs) + "\n" +
-         "accessed-ns=" + std::to_string(entry.AccessedNs) + "\n" +
-         "size=" + std::to_string(entry.Size) + "\n";
-}
-
-template <typename Number>
-bool parseNumber(std::string_view text, Number& value, int base = 10) {
-  if (text.empty() || text.front() == '+') return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-// Splits the lines into keys and values; a repeated key or a line with no
-// key is damage, an unknown key is left for a later format.
-bool recordFields(std::string_view text, std::map<std::string, std::string, std::less<>>& fields,
-                  std::string& problem) {
-  if (text.empty() || text.back() != '\n') {
-    problem = "the record is cut short";
-    return false;
-  }
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end + 1);
-    const size_t equals = line.find('=');
-    if (equals == std::string_view::npos || equals == 0) {
-      problem = "a line is not key=value";
-      return false;
-    }
-    if (!fields.emplace(std::string(line.substr(0, equals)), std::string(line.substr(equals + 1))).second) {
-      problem = "a key appears twice";
-      return false;
-    }
-  }
-  return true;
-}
-
-bool parseRecord(std::string_view text, QuarantineEntry& entry, std::string& problem) {
-  std::map<std::string, std::string, std::less<>> fields;
-  if (!recordFields(text, fields, problem)) return false;
-  for (const char* key : {"format", "host", "dos", "virus", "quarantined", "uid", "gid", "mode", "modified-ns",
-                          "accessed-ns", "size"}) {
-    if (!fields.count(key)) {
-      problem = std::string("the record has no ") + key;
-      return false;
-    }
-  }
-  const auto bad = [&problem](const char* key) {
-    problem = std::string("the record's ") + key + " is not valid";
-    return false;
-  };
-  if (fields["format"] != kRecordFormat) return bad("format");
-  if (!percentDecoded(fields["host"], entry.OriginalHost) || entry.OriginalHost.size() < 2 ||
-      entry.OriginalHost.front() != '/')
-    return bad("host");
-  if (!percentDecoded(fields["dos"], entry.OriginalDos) || hasControlByte(entry.OriginalDos)) return bad("dos");
-  if (!percentDecoded(fields["virus"], entry.VirusName) || hasControlByte(entry.VirusName)) return bad("virus");
-  if (!parseNumber(fields["quarantined"], entry.QuarantinedAt)) return bad("quarantined");
-  if (!parseNumber(fields["uid"], entry.Uid)) return bad("uid");
-  if (!parseNumber(fields["gid"], entry.Gid)) return bad("gid");
-  if (!parseNumber(fields["mode"], entry.Mode, 8) || entry.Mode > kPermissionBits) return bad("mode");
-  if (!parseNumber(fields["modified-ns"], entry.ModifiedNs)) return bad("modified-ns");
-  if (!parseNumber(fields["accessed-ns"], entry.AccessedNs)) return bad("accessed-ns");
-  if (!parseNumber(fields["size"], entry.Size)) return bad("size");
-  return true;
-}
-
 // Reads entry `number`'s record; `missing` tells an absent record from a damaged one.
 bool readRecord(const std::string& dir, int number, QuarantineEntry& entry, bool& missing, std::string& problem) {
   entry = QuarantineEntry{};
@@ -277,7 +130,7 @@ bool readRecord(const std::string& dir, int number, QuarantineEntry& entry, bool
     problem = "the record is not a regular file";
     return false;
   }
-  std::string text(kMaxRecordBytes + 1, '\0');
+  std::string text(kMaxQuarantineRecordBytes + 1, '\0');
   size_t used = 0;
   while (used < text.size()) {
     const ssize_t n = read(fd.get(), text.data() + used, text.size() - used);
@@ -289,12 +142,12 @@ bool readRecord(const std::string& dir, int number, QuarantineEntry& entry, bool
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
-  if (used > kMaxRecordBytes) {
+  if (used > kMaxQuarantineRecordBytes) {
     problem = "the record is too long";
     return false;
   }
   text.resize(used);
-  return parseRecord(text, entry, problem);
+  return ParseQuarantineRecord(text, entry, problem);
 }
 
 // ---- The store's directory and numbers ----
@@ -309,7 +162,7 @@ bool makeDirectory(const std::string& dir, std::string& problem) {
     return false;
   }
   if (dir.front() != '/') {
-    problem = std::string("The quarantine directory must be an absolute path: ") + shown(dir);
+    problem = std::string("The quarantine directory must be an absolute path: ") + PrintableText(dir);
     return false;
   }
   for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
@@ -322,7 +175,7 @@ bool makeDirectory(const std::string& dir, std::string& problem) {
   }
   struct stat info {};
   if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    problem = "The quarantine directory is not a directory: " + shown(dir);
+    problem = "The quarantine directory is not a directory: " + PrintableText(dir);
     return false;
   }
   return true;
@@ -332,8 +185,10 @@ bool makeDirectory(const std::string& dir, std::string& problem) {
 std::optional<int> numberInName(std::string_view name, std::string_view suffix) {
   if (name.size() <= suffix.size() || name.substr(name.size() - suffix.size()) != suffix) return std::nullopt;
   const std::string_view digits = name.substr(0, name.size() - suffix.size());
+  if (digits.size() > 9 || digits.front() == '0') return std::nullopt;
   int number = 0;
-  if (digits.size() > 9 || digits.front() == '0' || !parseNumber(digits, number)) return std::nullopt;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
   return number;
 }
 
@@ -369,7 +224,7 @@ bool createRecord(const std::string& dir, QuarantineEntry& entry, std::string& p
       problem = failure("Cannot create", path, errno);
       return false;
     }
-    if (!WriteAll(fd.get(), recordText(entry)) || fsync(fd.get()) != 0 || !fd.closeNow()) {
+    if (!WriteAll(fd.get(), QuarantineRecordText(entry)) || fsync(fd.get()) != 0 || !fd.closeNow()) {
       problem = failure("Cannot write", path, errno);
       unlink(path.c_str());
       return false;
@@ -377,7 +232,7 @@ bool createRecord(const std::string& dir, QuarantineEntry& entry, std::string& p
     syncDirectory(dir);
     return true;
   }
-  problem = "No free entry number in the quarantine directory " + shown(dir);
+  problem = "No free entry number in the quarantine directory " + PrintableText(dir);
   return false;
 }
 
@@ -402,14 +257,14 @@ bool copyIntoStore(const std::string& dir, const std::string& original, int in, 
   }
   uint64_t copied = 0;
   if (!copyData(in, out.get(), copied) || fsync(out.get()) != 0 || !out.closeNow()) {
-    problem = failure("Cannot copy " + shown(original) + " to", temporary, errno);
+    problem = failure("Cannot copy " + PrintableText(original) + " to", temporary, errno);
     unlink(temporary.c_str());
     return false;
   }
   struct stat after {};
   if (fstat(in, &after) != 0 || copied != static_cast<uint64_t>(info.st_size) ||
       nanoseconds(after.st_mtim) != nanoseconds(info.st_mtim) || after.st_size != info.st_size) {
-    problem = shown(original) + " changed while it was being copied; it was left where it is.";
+    problem = PrintableText(original) + " changed while it was being copied; it was left where it is.";
     unlink(temporary.c_str());
     return false;
   }
@@ -421,7 +276,7 @@ bool copyIntoStore(const std::string& dir, const std::string& original, int in, 
   syncDirectory(dir);
   struct stat now {};
   if (lstat(original.c_str(), &now) != 0 || !sameFile(now, info)) {
-    problem = shown(original) + " was replaced while it was being copied; it was left where it is.";
+    problem = PrintableText(original) + " was replaced while it was being copied; it was left where it is.";
     unlink(data.c_str());
     return false;
   }
@@ -448,7 +303,7 @@ bool moveIntoStore(const std::string& dir, const std::string& original, int in, 
   if (!same || fchmod(in, kDataMode) != 0) {
     // Put back whatever was moved: it is the user's file, or one that took its place.
     problem = same ? failure("Cannot protect", data, errno)
-                   : shown(original) + " was replaced while it was being quarantined; it was left where it is.";
+                   : PrintableText(original) + " was replaced while it was being quarantined; it was left where it is.";
     moveWithoutReplacing(data, original);
     return false;
   }
@@ -485,30 +340,29 @@ bool openOriginal(const std::string& original, Descriptor& fd, struct stat& info
     return false;
   }
   if (S_ISLNK(seen.st_mode)) {
-    problem = shown(original) + " is a symbolic link; only regular files are quarantined.";
+    problem = PrintableText(original) + " is a symbolic link; only regular files are quarantined.";
     return false;
   }
   if (!S_ISREG(seen.st_mode)) {
-    problem = shown(original) + " is not a regular file; only regular files are quarantined.";
+    problem = PrintableText(original) + " is not a regular file; only regular files are quarantined.";
     return false;
   }
-  Descriptor opened(open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!opened.valid()) {
+  fd.reset(open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) {
     problem = failure("Cannot open", original, errno);
     return false;
   }
-  if (fstat(opened.get(), &info) != 0 || !S_ISREG(info.st_mode) || !sameFile(info, seen)) {
-    problem = shown(original) + " changed while it was being opened; it was left where it is.";
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !sameFile(info, seen)) {
+    problem = PrintableText(original) + " changed while it was being opened; it was left where it is.";
     return false;
   }
-  fd.reset(opened.release());
   return true;
 }
 
 // ---- Putting data back ----
 
 std::string takenText(const std::string& original) {
-  return "Not restored: something is already at " + shown(original) + "; move it away first.";
+  return "Not restored: something is already at " + PrintableText(original) + "; move it away first.";
 }
 
 // The owner first, since a change of owner clears a set-user-ID bit the mode may carry; the times last.
@@ -543,8 +397,12 @@ bool copyOutOfStore(const std::string& dir, const std::string& data, int in, con
     unlink(temporary.c_str());
     return false;
   }
-  if (!giveBackMetadata(out.get(), entry, problem) || fsync(out.get()) != 0 || !out.closeNow()) {
-    if (problem.empty()) problem = failure("Cannot write", temporary, errno);
+  if (!giveBackMetadata(out.get(), entry, problem)) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (fsync(out.get()) != 0 || !out.closeNow()) {
+    problem = failure("Cannot write", temporary, errno);
     unlink(temporary.c_str());
     return false;
   }
@@ -590,7 +448,7 @@ bool originalPlaceFree(const std::string& original, std::string& problem) {
   const std::string parent = directoryOf(original);
   struct stat folder {};
   if (stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-    problem = "Not restored: the directory " + shown(parent) + " is gone.";
+    problem = "Not restored: the directory " + PrintableText(parent) + " is gone.";
     return false;
   }
   if (error != ENOENT) {
@@ -598,6 +456,14 @@ bool originalPlaceFree(const std::string& original, std::string& problem) {
     return false;
   }
   return true;
+}
+
+// A scan of the whole disk meets the store's own files; quarantining one
+// would leave its record without data.
+bool insideStore(const std::string& dir, const std::string& original) {
+  struct stat store {
+  }, parent{};
+  return stat(dir.c_str(), &store) == 0 && stat(directoryOf(original).c_str(), &parent) == 0 && sameFile(store, parent);
 }
 
 }  // namespace
@@ -621,9 +487,13 @@ bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, con
   if (!openOriginal(original, in, info, problem)) return false;
   const std::string dir = QuarantineDirectory();
   if (!makeDirectory(dir, problem)) return false;
+  if (insideStore(dir, original)) {
+    problem = PrintableText(original) + " is in the quarantine already.";
+    return false;
+  }
   entry.OriginalHost = original;
-  entry.OriginalDos = dosPath;
-  entry.VirusName = virusName;
+  entry.OriginalDos = PrintableText(dosPath);
+  entry.VirusName = PrintableText(virusName);
   entry.QuarantinedAt = static_cast<int64_t>(std::time(nullptr));
   entry.Uid = info.st_uid;
   entry.Gid = info.st_gid;

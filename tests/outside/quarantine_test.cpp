@@ -140,7 +140,11 @@ class QuarantineStore : public ::testing::Test {
 };
 
 TEST_F(QuarantineStore, RestorePutsBackTheSameBytesOwnerModeAndTimes) {
-  struct NameCase { const char* name; const char* file; mode_t mode; };
+  struct NameCase {
+    const char* name;
+    const char* file;
+    mode_t mode;
+  };
   const NameCase kCases[] = {
       {"plain", "EICAR.COM", 0644},
       {"space, percent and equals", "a b%41=.com", 0751},
@@ -222,7 +226,10 @@ TEST_F(QuarantineStore, OnlyRegularFilesAreQuarantined) {
   fs::create_symlink("NOWHERE", path("DANGLING.COM"));
   fs::create_directory(path("DIR.COM"));
   ASSERT_EQ(mkfifo(path("PIPE.COM").c_str(), 0600), 0);
-  struct RefusedCase { const char* file; const char* says; };
+  struct RefusedCase {
+    const char* file;
+    const char* says;
+  };
   const RefusedCase kCases[] = {
       {"LINK.COM", "symbolic link"},
       {"DANGLING.COM", "symbolic link"},
@@ -241,6 +248,19 @@ TEST_F(QuarantineStore, OnlyRegularFilesAreQuarantined) {
   EXPECT_TRUE(storeFiles().empty());
 }
 
+TEST_F(QuarantineStore, TheStoresOwnFilesAreNotQuarantined) {
+  makeFile("V.COM", "virus");
+  const int number = quarantine("V.COM");
+  QuarantineEntry entry;
+  std::string problem;
+  EXPECT_FALSE(QuarantineFile(store_ + "/" + std::to_string(number) + ".dat", "", kVirus, entry, problem));
+  EXPECT_NE(problem.find("in the quarantine already"), std::string::npos) << problem;
+  std::vector<QuarantineEntry> entries;
+  ASSERT_TRUE(ListQuarantine(entries, problem)) << problem;
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_FALSE(entries[0].Damaged) << entries[0].Problem;
+}
+
 TEST_F(QuarantineStore, AFailedQuarantineLeavesTheOriginal) {
   const std::string original = makeFile("V.COM", "virus");
   std::ofstream(files_ + "/not-a-directory") << "x";
@@ -256,36 +276,16 @@ TEST_F(QuarantineStore, DamagedRecordsAreListedAndNotRestored) {
   makeFile("GOOD.COM", "virus");
   quarantine("GOOD.COM");
   const std::string good = FileText(store_ + "/1.rec");
-  const auto with = [&good](const std::string& key, const std::string& value) {
-    const size_t start = good.find("\n" + key + "=") + 1;
-    const size_t end = good.find('\n', start);
-    return good.substr(0, start) + key + "=" + value + good.substr(end);
+  // The forms of damage themselves are the record's tests; here the store
+  // must list each, and refuse it, without harm to the others.
+  struct DamageCase {
+    const char* name;
+    std::string record;
   };
-  const auto without = [&good](const std::string& key) {
-    const size_t start = good.find("\n" + key + "=") + 1;
-    return good.substr(0, start) + good.substr(good.find('\n', start) + 1);
-  };
-  struct DamageCase { const char* name; std::string record; };
   const std::vector<DamageCase> kCases = {
-      {"empty", ""},
-      {"binary noise", std::string("\x00\xFF\x1B[2J\n", 6)},
-      {"cut short", good.substr(0, good.size() - 3)},
-      {"no key", "=x\n" + good},
-      {"a key twice", good + "uid=0\n"},
-      {"no host", without("host")},
-      {"another format", with("format", "2")},
-      {"relative host", with("host", "tmp/x")},
-      {"broken escape", with("host", "/tmp/%G1")},
-      {"escape cut short", with("host", "/tmp/%4")},
-      {"NUL in the host", with("host", "/tmp/%00x")},
-      {"raw space in a value", with("virus", "two words")},
-      {"control byte in the virus name", with("virus", "%1B[2J")},
-      {"mode too large", with("mode", "17777")},
-      {"mode not octal", with("mode", "0698")},
-      {"uid past 32 bits", with("uid", "4294967296")},
-      {"negative gid", with("gid", "-1")},
-      {"size signed", with("size", "+5")},
-      {"time past 64 bits", with("modified-ns", "99999999999999999999")},
+      {"binary noise", std::string("\x00\xFF\x1B[2J\n", 7)},
+      {"mode too large",
+       good.substr(0, good.find("mode=")) + "mode=17777" + good.substr(good.find('\n', good.find("mode=")))},
       {"too long", good + "note=" + std::string(70000, 'x') + "\n"},
   };
   int number = 1;
@@ -294,12 +294,13 @@ TEST_F(QuarantineStore, DamagedRecordsAreListedAndNotRestored) {
     std::ofstream(store_ + "/" + std::to_string(number) + ".rec", std::ios::binary) << c.record;
     std::ofstream(store_ + "/" + std::to_string(number) + ".dat") << "data";
   }
+  fs::create_directory(store_ + "/" + std::to_string(++number) + ".rec");
   std::ofstream(store_ + "/" + std::to_string(++number) + ".rec", std::ios::binary) << good;  // its data is gone
 
   std::vector<QuarantineEntry> entries;
   std::string problem;
   ASSERT_TRUE(ListQuarantine(entries, problem)) << problem;
-  ASSERT_EQ(entries.size(), kCases.size() + 2);
+  ASSERT_EQ(entries.size(), kCases.size() + 3);
   EXPECT_FALSE(entries[0].Damaged) << entries[0].Problem;
   for (size_t i = 0; i < kCases.size(); ++i) {
     SCOPED_TRACE(kCases[i].name);
@@ -311,6 +312,7 @@ TEST_F(QuarantineStore, DamagedRecordsAreListedAndNotRestored) {
     EXPECT_FALSE(restore(entry.Number, problem));
     EXPECT_NE(problem.find("cannot be restored"), std::string::npos) << problem;
   }
+  EXPECT_TRUE(entries[kCases.size() + 1].Damaged) << "a directory where a record belongs";
   EXPECT_TRUE(entries.back().Damaged);
   EXPECT_NE(entries.back().Problem.find("data file is missing"), std::string::npos);
   EXPECT_FALSE(restore(entries.back().Number, problem));
@@ -329,7 +331,13 @@ TEST_F(QuarantineStore, AnotherFileSystemIsCrossedByACopy) {
 }
 
 TEST(QuarantineDirectory, FollowsTheEnvironment) {
-  struct PlaceCase { const char* name; const char* chosen; const char* data; const char* home; const char* want; };
+  struct PlaceCase {
+    const char* name;
+    const char* chosen;
+    const char* data;
+    const char* home;
+    const char* want;
+  };
   const PlaceCase kCases[] = {
       {"chosen", "/srv/q", "/d", "/h", "/srv/q"},
       {"XDG data", nullptr, "/d", "/h", "/d/zorvalink/quarantine"},
