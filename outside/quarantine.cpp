@@ -365,16 +365,18 @@ std::string takenText(const std::string& original) {
   return "Not restored: something is already at " + PrintableText(original) + "; move it away first.";
 }
 
-// The owner first, since a change of owner clears a set-user-ID bit the mode may carry; the times last.
+// The owner first, since a change of owner clears a set-user-ID bit the mode
+// may carry; the times last.
 bool giveBackMetadata(int fd, const QuarantineEntry& entry, std::string& problem) {
+  const auto cannot = [&](const char* what) {
+    problem = failure(std::string("Cannot give back the ") + what + " of", entry.OriginalHost, errno);
+    return false;
+  };
+  if (fchown(fd, entry.Uid, entry.Gid) != 0) return cannot("owner");
+  if (fchmod(fd, entry.Mode) != 0) return cannot("mode");
   const timespec times[2] = {timespecOf(entry.AccessedNs), timespecOf(entry.ModifiedNs)};
-  const char* what = fchown(fd, entry.Uid, entry.Gid) != 0 ? "owner"
-                     : fchmod(fd, entry.Mode) != 0         ? "mode"
-                     : futimens(fd, times) != 0            ? "times"
-                                                           : nullptr;
-  if (what == nullptr) return true;
-  problem = failure(std::string("Cannot give back the ") + what + " of", entry.OriginalHost, errno);
-  return false;
+  if (futimens(fd, times) != 0) return cannot("times");
+  return true;
 }
 
 // Another file system: a whole copy, with its owner, mode and times and made
@@ -461,8 +463,8 @@ bool originalPlaceFree(const std::string& original, std::string& problem) {
 // A scan of the whole disk meets the store's own files; quarantining one
 // would leave its record without data.
 bool insideStore(const std::string& dir, const std::string& original) {
-  struct stat store {
-  }, parent{};
+  struct stat store {};
+  struct stat parent {};
   return stat(dir.c_str(), &store) == 0 && stat(directoryOf(original).c_str(), &parent) == 0 && sameFile(store, parent);
 }
 

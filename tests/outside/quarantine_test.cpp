@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,20 @@ struct stat StatOf(const std::string& path) {
   return info;
 }
 
+// An immutable file can be neither renamed nor removed, even by root.
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  return done;
+}
+
 bool Exists(const std::string& path) {
   struct stat info {};
   return lstat(path.c_str(), &info) == 0;
@@ -54,6 +70,7 @@ class QuarantineStore : public ::testing::Test {
     useStore(files_ + "/store");
   }
   void TearDown() override {
+    if (!immutable_.empty()) SetImmutable(immutable_, false);
     std::error_code ignored;
     fs::remove_all(files_, ignored);
     if (!otherRoot_.empty()) fs::remove_all(otherRoot_, ignored);
@@ -136,7 +153,7 @@ class QuarantineStore : public ::testing::Test {
   }
 
   ScopedEnvironment environment_;
-  std::string files_, store_, otherRoot_;
+  std::string files_, store_, otherRoot_, immutable_;
 };
 
 TEST_F(QuarantineStore, RestorePutsBackTheSameBytesOwnerModeAndTimes) {
@@ -270,6 +287,30 @@ TEST_F(QuarantineStore, AFailedQuarantineLeavesTheOriginal) {
   EXPECT_FALSE(QuarantineFile(original, "", kVirus, entry, problem));
   EXPECT_FALSE(problem.empty());
   EXPECT_EQ(FileText(original), "virus");
+}
+
+TEST_F(QuarantineStore, AFileThatCannotBeMovedIsLeftWholeAndTheStoreClean) {
+  const std::string original = makeFile("V.COM", "virus", 0640);
+  if (!SetImmutable(original, true)) GTEST_SKIP() << "this file system cannot make a file immutable";
+  immutable_ = original;
+  const struct stat before = StatOf(original);
+  std::vector<std::string> stores = {files_ + "/store"};
+  otherRoot_ = MakeTemporaryDirectory("/dev/shm");
+  if (!otherRoot_.empty() && StatOf(otherRoot_).st_dev != before.st_dev) stores.push_back(otherRoot_ + "/store");
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store);
+    useStore(store);
+    QuarantineEntry entry;
+    std::string problem;
+    EXPECT_FALSE(QuarantineFile(original, "", kVirus, entry, problem));
+    EXPECT_NE(problem.find("not permitted"), std::string::npos) << problem;
+    EXPECT_TRUE(storeFiles().empty()) << "neither the record nor a copy is left";
+    const struct stat after = StatOf(original);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(FileText(original), "virus");
+  }
 }
 
 TEST_F(QuarantineStore, DamagedRecordsAreListedAndNotRestored) {
