@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/file_text.h"
@@ -225,6 +226,40 @@ TEST_F(QuarantineStore, NumbersAreStableAndFollowTheHighest) {
   EXPECT_EQ(listedNumbers(), (std::vector<int>{2, 10}));
   EXPECT_EQ(FileText(path("A")), "A");
   EXPECT_EQ(FileText(path("C")), "C");
+}
+
+TEST_F(QuarantineStore, RunsAtOnceNeverShareANumber) {
+  constexpr int kRuns = 4, kFilesEach = 15;
+  for (int run = 0; run < kRuns; ++run) {
+    for (int file = 0; file < kFilesEach; ++file) {
+      const std::string name = std::to_string(run) + "-" + std::to_string(file);
+      makeFile(name, name);
+    }
+  }
+  std::vector<std::thread> runs;
+  for (int run = 0; run < kRuns; ++run) {
+    runs.emplace_back([this, run] {
+      for (int file = 0; file < kFilesEach; ++file) {
+        QuarantineEntry entry;
+        std::string problem;
+        const std::string name = std::to_string(run) + "-" + std::to_string(file);
+        EXPECT_TRUE(QuarantineFile(path(name), "", kVirus, entry, problem)) << problem;
+      }
+    });
+  }
+  for (auto& run : runs) run.join();
+  std::vector<QuarantineEntry> entries;
+  std::string problem;
+  ASSERT_TRUE(ListQuarantine(entries, problem)) << problem;
+  ASSERT_EQ(entries.size(), static_cast<size_t>(kRuns * kFilesEach));
+  std::set<std::string> originals;
+  for (const auto& entry : entries) {
+    EXPECT_FALSE(entry.Damaged) << entry.Problem;
+    originals.insert(entry.OriginalHost);
+    const std::string data = store_ + "/" + std::to_string(entry.Number) + ".dat";
+    EXPECT_EQ(path(FileText(data)), entry.OriginalHost) << "each record goes with its own data";
+  }
+  EXPECT_EQ(originals.size(), entries.size());
 }
 
 TEST_F(QuarantineStore, AnUnknownNumberIsRefused) {
