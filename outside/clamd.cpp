@@ -1,0 +1,263 @@
+#include "outside/clamd.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// A daemon that stops answering must not hold a scan for ever.
+constexpr int kReplyTimeoutSeconds = 60;
+constexpr int kPingTimeoutSeconds = 10;
+constexpr size_t kChunkSize = 64 * 1024;
+// Replies are one line ("stream: <name> FOUND"); more is not a reply.
+constexpr size_t kMaxReply = 4096;
+
+struct Descriptor {
+  int Fd = -1;
+  Descriptor() = default;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (Fd >= 0) close(Fd);
+  }
+};
+
+bool allDigits(std::string_view text) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+void setTimeouts(int fd, int seconds) {
+  timeval limit{};
+  limit.tv_sec = seconds;
+  // On Linux the send limit bounds connect() too.
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+std::string errnoText(int error) {
+  if (error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS) return "no answer in time";
+  return std::strerror(error);
+}
+
+int connectLocal(const std::string& path, int seconds, std::string& problem) {
+  sockaddr_un where{};
+  where.sun_family = AF_UNIX;
+  if (path.size() >= sizeof where.sun_path) {
+    problem = "the socket path is too long";
+    return -1;
+  }
+  std::memcpy(where.sun_path, path.data(), path.size());
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    problem = errnoText(errno);
+    return -1;
+  }
+  setTimeouts(fd, seconds);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+    problem = errnoText(errno);
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+int connectTcp(const std::string& host, const std::string& port, int seconds, std::string& problem) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); error != 0) {
+    problem = gai_strerror(error);
+    return -1;
+  }
+  int fd = -1;
+  problem = "no address";
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
+    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+    if (fd < 0) continue;
+    setTimeouts(fd, seconds);
+    if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+      problem = errnoText(errno);
+      close(fd);
+      fd = -1;
+    }
+  }
+  freeaddrinfo(found);
+  return fd;
+}
+
+int connectTo(const ClamdAddress& address, int seconds, std::string& problem) {
+  std::string why;
+  int fd = address.SocketPath.empty() ? connectTcp(address.Host, address.Port, seconds, why)
+                                      : connectLocal(address.SocketPath, seconds, why);
+  if (fd < 0) problem = "clamd at " + ClamdAddressText(address) + " cannot be reached: " + why;
+  return fd;
+}
+
+bool sendAll(int fd, const void* data, size_t size) {
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t sent = send(fd, at, size, MSG_NOSIGNAL);
+    if (sent < 0 && errno == EINTR) continue;
+    if (sent <= 0) return false;
+    at += sent;
+    size -= static_cast<size_t>(sent);
+  }
+  return true;
+}
+
+// Pre: a "z" command has been sent, so the reply ends with a NUL.
+bool readReply(int fd, std::string& reply, std::string& problem) {
+  reply.clear();
+  char buffer[512];
+  while (reply.size() < kMaxReply) {
+    ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      problem = errnoText(errno);
+      return !reply.empty();
+    }
+    if (got == 0) break;
+    reply.append(buffer, static_cast<size_t>(got));
+    if (reply.find('\0') != std::string::npos) break;
+  }
+  if (size_t end = reply.find('\0'); end != std::string::npos) reply.resize(end);
+  while (!reply.empty() && (reply.back() == '\n' || reply.back() == '\r')) reply.pop_back();
+  if (reply.empty()) problem = "clamd closed the connection without an answer";
+  return !reply.empty();
+}
+
+bool endsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+ScanOutcome unreadable(const std::string& problem) {
+  ScanOutcome outcome;
+  outcome.Result = Verdict::Unreadable;
+  outcome.Problem = PrintableText(problem);
+  return outcome;
+}
+
+ScanOutcome outcomeOfReply(std::string_view reply) {
+  if (reply.find("size limit exceeded") != std::string_view::npos)
+    return unreadable("too large for clamd (INSTREAM size limit exceeded; see its StreamMaxLength)");
+  std::string_view rest = reply;
+  if (rest.substr(0, 8) == "stream: ") rest.remove_prefix(8);
+  if (rest == "OK") return ScanOutcome{};
+  if (endsWith(rest, " FOUND") && rest.size() > 6) {
+    ScanOutcome outcome;
+    outcome.Result = Verdict::Infected;
+    outcome.VirusName = PrintableText(std::string(rest.substr(0, rest.size() - 6)));
+    return outcome;
+  }
+  if (endsWith(rest, " ERROR")) return unreadable("clamd: " + std::string(rest.substr(0, rest.size() - 6)));
+  return unreadable("unexpected answer from clamd: " + std::string(reply));
+}
+
+// Pre: "zINSTREAM" has been sent. False when the daemon stopped taking data
+// (it may still have said why).
+bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
+  std::vector<unsigned char> chunk(4 + kChunkSize);
+  for (;;) {
+    ssize_t got = read(fileFd, chunk.data() + 4, kChunkSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      readProblem = std::strerror(errno);
+      return false;
+    }
+    uint32_t length = static_cast<uint32_t>(got);
+    chunk[0] = static_cast<unsigned char>(length >> 24);
+    chunk[1] = static_cast<unsigned char>(length >> 16);
+    chunk[2] = static_cast<unsigned char>(length >> 8);
+    chunk[3] = static_cast<unsigned char>(length);
+    if (!sendAll(socketFd, chunk.data(), 4 + length)) return false;
+    if (length == 0) return true;
+  }
+}
+
+}  // namespace
+
+std::string PrintableText(std::string text) {
+  for (char& c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) c = '?';
+  }
+  return text;
+}
+
+bool ParseClamdAddress(const std::string& text, ClamdAddress& address, std::string& problem) {
+  address = ClamdAddress{};
+  if (text.empty()) {
+    problem = "no clamd address given";
+    return false;
+  }
+  size_t colon = text.rfind(':');
+  bool tcp = text[0] != '/' && text[0] != '.' && colon != std::string::npos && colon > 0 &&
+             allDigits(std::string_view(text).substr(colon + 1));
+  if (!tcp) {
+    address.SocketPath = text;
+    return true;
+  }
+  address.Host = text.substr(0, colon);
+  address.Port = text.substr(colon + 1);
+  if (address.Host.size() > 2 && address.Host.front() == '[' && address.Host.back() == ']')
+    address.Host = address.Host.substr(1, address.Host.size() - 2);
+  unsigned long port = std::stoul(address.Port);
+  if (port == 0 || port > 65535) {
+    problem = "the clamd port in " + PrintableText(text) + " is out of range";
+    return false;
+  }
+  return true;
+}
+
+std::string ClamdAddressText(const ClamdAddress& address) {
+  if (!address.SocketPath.empty()) return PrintableText(address.SocketPath);
+  bool v6 = address.Host.find(':') != std::string::npos;
+  return PrintableText(v6 ? "[" + address.Host + "]:" + address.Port : address.Host + ":" + address.Port);
+}
+
+bool PingClamd(const ClamdAddress& address, std::string& problem) {
+  Descriptor connection;
+  connection.Fd = connectTo(address, kPingTimeoutSeconds, problem);
+  if (connection.Fd < 0) return false;
+  static const char kPing[] = "zPING";
+  std::string reply, why;
+  if (!sendAll(connection.Fd, kPing, sizeof kPing) || !readReply(connection.Fd, reply, why)) {
+    problem = "clamd at " + ClamdAddressText(address) + " does not answer: " + (why.empty() ? "the connection broke" : why);
+    return false;
+  }
+  if (reply != "PONG") {
+    problem = "clamd at " + ClamdAddressText(address) + " answered PING with " + PrintableText(reply);
+    return false;
+  }
+  return true;
+}
+
+ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
+  if (lseek(fd, 0, SEEK_SET) != 0) return unreadable(std::string("cannot rewind: ") + std::strerror(errno));
+  std::string problem;
+  Descriptor connection;
+  connection.Fd = connectTo(address, kReplyTimeoutSeconds, problem);
+  if (connection.Fd < 0) return unreadable(problem);
+  static const char kInstream[] = "zINSTREAM";
+  if (!sendAll(connection.Fd, kInstream, sizeof kInstream)) return unreadable("clamd closed the connection");
+  std::string readProblem;
+  bool streamed = streamFile(connection.Fd, fd, readProblem);
+  if (!readProblem.empty()) return unreadable("read error: " + readProblem);
+  std::string reply;
+  if (!readReply(connection.Fd, reply, problem))
+    return unreadable(streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem);
+  return outcomeOfReply(reply);
+}

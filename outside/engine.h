@@ -1,0 +1,36 @@
+// The scanning engine of the outside programs: ClamAV's, either in this
+// process (libclamav) or in a running clamd.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct EngineSettings {
+  std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
+  std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
+  std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
+};
+
+// The settings from the environment: ZORVALIN_CLAMD (socket path or
+// host:port) and ZORVALIN_DATABASES (colon-separated host paths; default:
+// VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
+// any database). `ownOnly` = only VIRSIG.NDB beside the program, because
+// ClamAV's full databases take seconds to load.
+EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
+
+struct Engine;
+
+// Null, with the reason in `problem` (naming the database or the daemon),
+// when a database cannot be loaded or clamd does not answer.
+Engine* OpenEngine(const EngineSettings& settings, std::string& problem);
+void CloseEngine(Engine* engine);
+
+enum class Verdict { Clean, Infected, Unreadable };
+struct ScanOutcome {
+  Verdict Result = Verdict::Clean;
+  std::string VirusName;  // for Infected, as the database names it
+  std::string Problem;    // for Unreadable, why; printable characters only
+};
+
+// Never follows a symbolic link and reads only regular files. Thread-safe.
+ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath);

@@ -1,0 +1,43 @@
+// The quarantine store: an infected file is moved, never changed in place,
+// into a directory of its own, with a record of where it lived and how, so
+// that it can be put back exactly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An absolute host directory that overrides the usual place of the store.
+constexpr const char* kQuarantineVariable = "ZORVALIN_QUARANTINE";
+
+// $ZORVALIN_QUARANTINE when set, else $XDG_DATA_HOME/zorvalink/quarantine
+// (when that is absolute), else $HOME/.local/share/zorvalink/quarantine;
+// "" when none of them is known. The directory is created (0700) by the
+// first file quarantined.
+std::string QuarantineDirectory();
+
+struct QuarantineEntry {
+  int Number = 0;             // 1, 2, ... never reused while the entry exists
+  std::string OriginalHost;   // absolute host path; may hold any byte but NUL
+  std::string OriginalDos;    // DOS form as the user saw it (may be "")
+  std::string VirusName;      // e.g. "Zorvalink.Demo.Kestrel-1"
+  int64_t QuarantinedAt = 0;  // unix seconds
+  uint32_t Uid = 0, Gid = 0;
+  uint32_t Mode = 0;  // permission bits only (07777); the file is always a regular file
+  int64_t ModifiedNs = 0, AccessedNs = 0;
+  uint64_t Size = 0;
+  // A record that cannot be read, or whose data file is missing, is still
+  // listed, with why; it cannot be restored.
+  bool Damaged = false;
+  std::string Problem;
+};
+
+// Moves a regular file (never a symbolic link) into the store. On failure
+// the original is left as it was and nothing is left in the store.
+bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, const std::string& virusName,
+                    QuarantineEntry& entry, std::string& problem);
+// Every entry, damaged ones included, by number; an absent store is empty.
+bool ListQuarantine(std::vector<QuarantineEntry>& entries, std::string& problem);
+// Puts entry `number` back where it came from, with its owner, mode and
+// times; refuses when anything is at that path now or its directory is gone.
+bool RestoreFromQuarantine(int number, QuarantineEntry& entry, std::string& problem);
