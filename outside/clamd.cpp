@@ -189,14 +189,6 @@ bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
 
 }  // namespace
 
-std::string PrintableText(std::string text) {
-  for (char& c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) c = '?';
-  }
-  return text;
-}
-
 bool ParseClamdAddress(const std::string& text, ClamdAddress& address, std::string& problem) {
   address = ClamdAddress{};
   if (text.empty()) {

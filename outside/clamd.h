@@ -1,6 +1,8 @@
 // Talking to a running clamd: over its local socket or TCP.
 #pragma once
 
+#include "outside/printable.h"
+
 #include <string>
 
 #include "outside/engine.h"
@@ -23,6 +25,3 @@ bool PingClamd(const ClamdAddress& address, std::string& problem);
 // connection per call.
 ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd);
 
-// `text` with every control byte as "?", so no reply or path can reach a
-// terminal raw.
-std::string PrintableText(std::string text);

@@ -85,15 +85,6 @@ bool recordFields(std::string_view text, std::map<std::string, std::string, std:
 
 }  // namespace
 
-std::string PrintableText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return out;
-}
-
 std::string QuarantineRecordText(const QuarantineEntry& entry) {
   char mode[16];
   std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.Mode));

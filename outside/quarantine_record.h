@@ -3,6 +3,8 @@
 // file itself holds only printable ASCII.
 #pragma once
 
+#include "outside/printable.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -16,5 +18,3 @@ std::string QuarantineRecordText(const QuarantineEntry& entry);
 // Fills every field but Number, Damaged and Problem; false, with why, when
 // the text is not a whole record or any field is out of its range.
 bool ParseQuarantineRecord(std::string_view text, QuarantineEntry& entry, std::string& problem);
-// The text with each control byte made '?', fit to be shown.
-std::string PrintableText(std::string_view text);

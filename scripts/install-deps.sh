@@ -6,7 +6,12 @@ missing=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v tmux >/dev/null || missing+=(tmux)
+command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
+# The outside programs scan with ClamAV's engine; the tests start a clamd.
+[ -f /usr/include/clamav.h ] || missing+=(libclamav-dev)
+command -v clamscan >/dev/null || missing+=(clamav)
+[ -x /usr/sbin/clamd ] || missing+=(clamav-daemon)
 
 if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
 echo "installing: ${missing[*]}"

@@ -1,8 +1,22 @@
 #!/usr/bin/env bash
-# Builds the shell and starts it in the current directory.
+# Builds the shell and the outside programs and starts the shell on the
+# demo set-up (see scripts/demo.sh).
+#   scripts/run.sh [--new-demo] [shell switches...]
+# --new-demo throws the old demo away (setups, reports, quarantine) first.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
+fresh=()
+if [ "${1:-}" = "--new-demo" ]; then
+  fresh=(--new)
+  shift
+fi
 "$here/scripts/install-deps.sh"
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVALINK_TESTS=OFF >/dev/null
-cmake --build "$here/build" -j "$(nproc)" >/dev/null
+echo "Building Zorvalink in $here/build ..."
+cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVALINK_TESTS=OFF
+cmake --build "$here/build" -j "$(nproc)"
+settings=$("$here/scripts/demo.sh" "$here/build" "${fresh[@]}")
+while IFS= read -r line; do
+  name=${line%%=*} value=${line#*=}
+  if [ "$name" = CWD ]; then cd "$value"; else export "$name=$value"; fi
+done <<<"$settings"
 exec "$here/build/zorvalink" "$@"

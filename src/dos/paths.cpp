@@ -167,12 +167,14 @@ std::string AbsoluteHostPath(std::string_view hostPath) {
   return joinHost("/", names);
 }
 
+std::string DosNameOf(std::string_view hostName) { return UpperCaseNational(utf8ToCp437(hostName)); }
+
 std::string HostToDos(std::string_view hostPath) {
   std::string rest;
   const char drive = DriveHolding(AbsoluteHostPath(hostPath), rest);
   if (!drive) return {};
   std::string dos = std::string(1, drive) + ":";
-  for (const std::string& name : splitNames(rest, isSlash)) dos += "\\" + UpperCaseNational(utf8ToCp437(name));
+  for (const std::string& name : splitNames(rest, isSlash)) dos += "\\" + DosNameOf(name);
   return dos.size() == 2 ? dos + "\\" : dos;
 }
 

@@ -12,6 +12,10 @@
 // mapped or the path holds a character no host name can.
 bool DosToHost(std::string_view dosPath, std::string& hostPath);
 
+// The DOS form of one host name: capitals, characters the PC character set
+// lacks as "?".
+std::string DosNameOf(std::string_view hostName);
+
 // The DOS form of a host path: the drive whose root holds it, names in
 // capitals, characters the PC character set lacks as "?". "" when no drive
 // holds it. The root is "C:\"; other directories have no final "\".

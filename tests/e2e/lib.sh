@@ -20,6 +20,8 @@ E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 # More `env` arguments for the program, before its own ZORVALIN, e.g.
 # (-u COMSPEC SHELL=/bin/bash); set by a scenario before e2e_start.
 E2E_ENV=()
+# The program's current directory when it differs from its own directory.
+E2E_CWD=""
 
 e2e_tmux() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
@@ -116,7 +118,7 @@ e2e_start() {
   # ZORVALIN names the program directory, so the shell keeps its own files
   # in the scenario's directory rather than beside the binary.
   command=$(printf '%q ' env "${E2E_ENV[@]}" "ZORVALIN=$dir" bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
-  e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "$dir" "$command" \; \
+  e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "${E2E_CWD:-$dir}" "$command" \; \
     set -g window-size manual ||
     e2e_fail "tmux could not start a session"
   e2e_wait_until "program start" test -s "$E2E_RUN/pid"

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Scanning speed of the outside programs against ClamAV's own tools on the
+# same generated tree and the same database, side by side in one run:
+#   SCAN.EXE /SUB /A           against  clamscan -r           (goal <= 0.6x)
+#   SCAN.EXE through clamd     against  clamdscan --multiscan (goal <= 1.1x)
+#   SCAN.EXE NUL /M /BELL /CHKHI, the shell's start-up memory check (goal < 0.3 s)
+# The sides alternate over several rounds; min and median are printed.
+#   bench/scan_speed.sh BUILD_DIR [FILES] [ROUNDS]
+set -euo pipefail
+
+build="$(cd "${1:?usage: scan_speed.sh BUILD_DIR [FILES] [ROUNDS]}" && pwd)"
+files=${2:-20000}
+rounds=${3:-5}
+outside="$build/outside"
+work=$(mktemp -d "${TMPDIR:-/tmp}/zorvalink-bench.XXXXXX")
+clamd_pid=""
+cleanup() {
+  [ -z "$clamd_pid" ] || kill "$clamd_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A tree of mixed sizes (mostly small, some up to 1 MB), 200 files a
+# directory, and one infected file in every 2,000.
+echo "Generating $files files..." >&2
+python3 - "$work/tree" "$files" <<'PY'
+import os, random, sys
+root, count = sys.argv[1], int(sys.argv[2])
+random.seed(7)
+marker = ("ZVDEMO-" + "KESTREL-7F3A").encode()
+for i in range(count):
+    d = os.path.join(root, "D%03d" % (i // 200))
+    os.makedirs(d, exist_ok=True)
+    size = random.choice([200, 1000, 4000, 16000, 64000]) if random.random() < 0.98 else 1000000
+    data = os.urandom(min(size, 4096))
+    data = (bytes(data) * (size // len(data) + 1))[:size]
+    if i % 2000 == 1999:
+        data = data[: size // 2] + marker + data[size // 2 :]
+    with open(os.path.join(d, "F%05d.BIN" % i), "wb") as f:
+        f.write(data)
+PY
+
+export ZORVALIN_DRIVES="C=$work/tree"
+export ZORVALIN_DATABASES="$outside/VIRSIG.NDB"
+mkdir -p "$work/db" && cp "$outside/VIRSIG.NDB" "$work/db/"
+
+seconds() {  # seconds a command takes, its output discarded
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 || true
+  end=$(date +%s.%N)
+  echo "$end - $start" | bc -l
+}
+
+stats() {  # min and median of the numbers given
+  printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "min %.3f  median %.3f", a[1], a[int((NR+1)/2)]}'
+}
+
+ratio() {  # name goal ours... -- theirs...
+  local name=$1 goal=$2
+  shift 2
+  local ours=() theirs=() side=ours v
+  for v in "$@"; do
+    if [ "$v" = -- ]; then side=theirs; continue; fi
+    if [ $side = ours ]; then ours+=("$v"); else theirs+=("$v"); fi
+  done
+  local r=()
+  for i in "${!ours[@]}"; do r+=("$(echo "${ours[$i]} / ${theirs[$i]}" | bc -l)"); done
+  printf '%-34s ours %s s | theirs %s s | ratio %s (goal <= %s)\n' "$name" \
+    "$(stats "${ours[@]}")" "$(stats "${theirs[@]}")" "$(stats "${r[@]}")" "$goal"
+}
+
+cd "$work/tree"
+ours=() theirs=()
+for _ in $(seq "$rounds"); do
+  ours+=("$(seconds "$outside/SCAN.EXE" 'C:\' /SUB/A/NOMEM/FAST)")
+  theirs+=("$(seconds clamscan -r --database="$work/db" "$work/tree")")
+done
+ratio "in-process: SCAN /SUB /A" 0.6 "${ours[@]}" -- "${theirs[@]}"
+
+# A clamd of our own, on a socket in the work directory.
+cat >"$work/clamd.conf" <<CONF
+LocalSocket $work/clamd.sock
+DatabaseDirectory $work/db
+LogFile $work/clamd.log
+Foreground yes
+PidFile $work/clamd.pid
+CONF
+clamd --foreground -c "$work/clamd.conf" >/dev/null 2>&1 &
+clamd_pid=$!
+for _ in $(seq 100); do [ -S "$work/clamd.sock" ] && break; sleep 0.1; done
+ours=() theirs=()
+for _ in $(seq "$rounds"); do
+  ours+=("$(seconds env ZORVALIN_CLAMD="$work/clamd.sock" "$outside/SCAN.EXE" 'C:\' /SUB/A/NOMEM/FAST)")
+  theirs+=("$(seconds clamdscan --config-file="$work/clamd.conf" --multiscan --no-summary "$work/tree")")
+done
+ratio "through clamd: SCAN /SUB /A" 1.1 "${ours[@]}" -- "${theirs[@]}"
+
+unset ZORVALIN_DATABASES
+times=()
+for _ in $(seq "$rounds"); do times+=("$(seconds "$outside/SCAN.EXE" NUL /M /BELL /CHKHI)"); done
+printf '%-34s %s s (goal < 0.3 s)\n' "memory check, default set-up" "$(stats "${times[@]}")"

@@ -1,0 +1,45 @@
+// The DOS command tail the outside programs are started with: targets,
+// switches ("/" always starts one; they may run together, "/CHKHI/SUB") and
+// "@file", a parameter file whose lines are read as further tails.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ArgumentKind {
+  None,           // "/SUB"
+  Required,       // "/REPORT C:\X.RPT"
+  Optional,       // "/AV" or "/AV ZORVALIN.NAV"
+  ExtensionList,  // "/E OVL OVR " - short names up to the next switch
+};
+
+struct SwitchSpec {
+  const char* Name;  // in capitals, without the "/"
+  ArgumentKind Kind;
+};
+
+struct TailSwitch {
+  std::string Name;      // in capitals
+  std::string Argument;  // the file, or the extensions joined by blanks
+  bool HasArgument = false;
+};
+
+struct CommandTail {
+  std::vector<std::string> Targets;
+  std::vector<std::string> Tags;  // "[Xyz]" as given, brackets kept
+  std::vector<TailSwitch> Switches;
+};
+
+// The program's arguments joined by single blanks: the DOS command tail.
+std::string TailFromArguments(int argc, char** argv);
+
+// False with a message in `problem` for an unknown switch, a switch that
+// lacks its argument, or a parameter file that cannot be read.
+bool ParseCommandTail(std::string_view tail, std::span<const SwitchSpec> known, CommandTail& parsed,
+                      std::string& problem);
+
+bool HasSwitch(const CommandTail& parsed, std::string_view name);
+// The argument of the last use of a switch, "" when it has none.
+std::string SwitchArgument(const CommandTail& parsed, std::string_view name);

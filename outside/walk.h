@@ -1,0 +1,31 @@
+// Walking what a scan names: a file, a directory or a drive's root. The walk
+// never hangs or wanders: pseudo file systems (/proc, /sys, /dev and their
+// kin) are never entered, FIFOs, sockets and devices never opened, and
+// symbolic links to directories never followed.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct WalkFile {
+  std::string HostPath;
+  std::string DosPath;
+  std::string DosName;
+  uint64_t Size = 0;
+  bool Executable = false;  // an execute bit is set
+};
+
+struct WalkVisitor {
+  std::function<void(const std::string& dosDir)> Directory;  // before its files
+  std::function<void(const WalkFile&)> File;
+  std::function<void(const std::string& dosPath, const std::string& problem)> Problem;
+};
+
+// `hostPath` and `dosPath` name the same place. Files come in name order,
+// a directory's files before its subdirectories.
+void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool subdirectories,
+                const WalkVisitor& visitor);
+
+// A directory on a file system that only describes the running system.
+bool OnPseudoFileSystem(const std::string& hostDir);

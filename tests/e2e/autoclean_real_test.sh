@@ -1,0 +1,75 @@
+# The shell with the real outside programs on the demo set-up: a scan with
+# AutoClean on finds the demo's test viruses with ClamAV's engine, warns,
+# runs the remover once per virus, collects the remover's reports and
+# leaves the infected files in quarantine, from where one is restored.
+# Usage: bash autoclean_real_test.sh /path/to/zorvalink
+# shellcheck shell=bash
+
+# shellcheck source=tests/e2e/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
+PROGRAM=$(e2e_program "$@") || exit 1
+BUILD=$(dirname "$PROGRAM")
+SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)"
+E2E_TIMEOUT=60
+
+# The demo in this run's own directory, and the environment it asks for.
+demo_environment() {
+  DEMO="$E2E_DIR/demo"
+  local line
+  E2E_ENV=()
+  while IFS= read -r line; do
+    case "$line" in
+      CWD=*) E2E_CWD=${line#CWD=} ;;
+      *) E2E_ENV+=("$line") ;;
+    esac
+  done < <(ZORVALINK_DEMO_DIR="$DEMO" bash "$SCRIPTS/demo.sh" "$BUILD" --new)
+}
+
+scenario_autoclean_with_the_real_programs() {
+  demo_environment
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  # Scan menu, Set Options, Autorun Clean on, back, Scan.
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  e2e_send o
+  e2e_wait_text "Autorun Clean"
+  e2e_send a
+  e2e_wait_text "Autorun Clean           On"
+  # Esc and a letter sent together would read as Alt and the letter.
+  e2e_send Escape
+  e2e_wait_until "the options menu closing" e2e_pane_lacks "Scan Data files"
+  e2e_send s
+  e2e_wait_text "A virus was found by SCAN!"
+  e2e_send Enter
+  e2e_wait_text "Press any Key"
+  e2e_check "the remover's summary should show in the window" e2e_pane_has "Moved to quarantine:"
+  e2e_send Enter
+  e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+
+  local work="$DEMO/c/ZORVALIN" file
+  e2e_check "the scan report should name the Kestrel virus" grep -q "Found virus Zorvalink.Demo.Kestrel-1 \[Kestrel\]" "$work/VIRUSCAN.RPT"
+  e2e_check "the clean report should hold a removal" grep -q "removed: the file is in quarantine" "$work/VIRCLEAN.RPT"
+  for file in GAMES/TETRIS.EXE TOOLS/EDIT.EXE TOOLS/OLD/PKZIP.EXE TOOLS/OLD/MOUSE.SYS DOCS/EICAR.COM; do
+    e2e_check "$file should have gone into quarantine" [ ! -e "$DEMO/d/$file" ]
+  done
+  e2e_check "clean programs stay" [ -f "$DEMO/d/GAMES/PACMAN.COM" ]
+  e2e_check "a document is not a program: not scanned without /A" [ -f "$DEMO/d/DOCS/LETTER.DOC" ]
+  e2e_check "five entries should be in quarantine" [ "$(find "$DEMO/quarantine" -name '*.dat' | wc -l)" = 5 ]
+
+  # Put one back with the remover, as a user would from a terminal.
+  (
+    for entry in "${E2E_ENV[@]}"; do export "${entry?}"; done
+    cd "$DEMO/d" && CLEAN.EXE /RESTORE >"$E2E_DIR/list.txt" && CLEAN.EXE /RESTORE 1 >"$E2E_DIR/restore.txt"
+  )
+  e2e_check "the quarantine list should name an entry" grep -q "D:\\\\" "$E2E_DIR/list.txt"
+  e2e_check "entry 1 should be restored: $(cat "$E2E_DIR/restore.txt")" grep -q "was restored" "$E2E_DIR/restore.txt"
+  e2e_finish
+}
+
+e2e_run_scenario "AutoClean with the real SCAN.EXE and CLEAN.EXE" scenario_autoclean_with_the_real_programs
+e2e_summary

@@ -1,0 +1,211 @@
+// SCAN.EXE, NETSCAN.EXE and CLEAN.EXE as the shell starts them, against
+// the real engine with our own signatures, in a drive map of their own.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "dos/textfile.h"
+#include "scanner/virusreport.h"
+#include "support/file_text.h"
+#include "support/run_program.h"
+#include "support/infected_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OutsidePrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("zorvalink-outside-" + std::to_string(getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "c/WORK/SUB");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string host(const std::string& relative) const { return (root_ / relative).string(); }
+  void plain(const std::string& relative, const std::string& bytes = "a clean program") const {
+    std::ofstream(root_ / relative, std::ios::binary) << bytes;
+  }
+  void infected(const std::string& relative, const std::string& virus) const {
+    const fs::path path = root_ / relative;
+    WriteInfected(path.parent_path().string(), path.filename().string(), virus);
+  }
+
+  ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
+                    std::vector<std::string> environment = {}) const {
+    environment.push_back("ZORVALIN_DRIVES=C=" + host("c"));
+    environment.push_back("ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB");
+    environment.push_back("ZORVALIN_QUARANTINE=" + host("quarantine"));
+    if (!hasSetting(environment, "ZORVALIN_CLAMD")) environment.push_back("ZORVALIN_CLAMD=");
+    return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"));
+  }
+
+  static bool hasSetting(const std::vector<std::string>& environment, const std::string& name) {
+    for (const std::string& s : environment)
+      if (s.starts_with(name + "=")) return true;
+    return false;
+  }
+
+  std::vector<ReportedVirus> reportedViruses(const std::string& report) const {
+    return MatchVirusLines(SplitTextLines(FileText(host(report))));
+  }
+
+  fs::path root_;
+};
+
+TEST_F(OutsidePrograms, ScanFindsTheVirusesAndWritesTheLinesAutoCleanReads) {
+  infected("c/WORK/GAME.COM", "Kestrel");
+  infected("c/WORK/SUB/EICAR.COM", "Eicar");
+  plain("c/WORK/CLEAN.EXE");
+  const ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\VIRUSCAN.RPT"});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  const auto viruses = reportedViruses("c/WORK/VIRUSCAN.RPT");
+  ASSERT_EQ(viruses.size(), 2u) << FileText(host("c/WORK/VIRUSCAN.RPT"));
+  EXPECT_EQ(viruses[0].File, "C:\\WORK\\GAME.COM");
+  EXPECT_EQ(viruses[0].Tag, "[Kestrel]");
+  EXPECT_EQ(viruses[1].File, "C:\\WORK\\SUB\\EICAR.COM");
+  EXPECT_EQ(viruses[1].Tag, "[Eicar]");
+  const std::string report = FileText(host("c/WORK/VIRUSCAN.RPT"));
+  EXPECT_EQ(report.find("CLEAN.EXE"), std::string::npos) << "a clean file is not reported";
+  EXPECT_NE(report.find("\r\n"), std::string::npos) << "the report is a DOS text file";
+}
+
+TEST_F(OutsidePrograms, SwitchesChooseWhatIsScanned) {
+  infected("c/WORK/SUB/DEEP.EXE", "Marmot");
+  infected("c/WORK/LETTER.DOC", "Quokka");
+  struct Case {
+    std::vector<std::string> tail;
+    int status;
+    const char* found;
+  };
+  const Case kCases[] = {
+      {{"C:\\WORK", "/NOMEM"}, 0, ""},
+      {{"C:\\WORK", "/SUB/NOMEM"}, 1, "Marmot"},
+      {{"C:\\WORK/NOMEM/A"}, 1, "Quokka"},
+      {{"C:\\WORK/NOMEM/E", "doc", "/FAST"}, 1, "Quokka"},
+      {{"C:", "/nomem/sub/a"}, 1, "Marmot"},
+  };
+  for (const Case& c : kCases) {
+    const ProgramResult r = run("SCAN.EXE", c.tail);
+    EXPECT_EQ(r.Status, c.status) << c.tail[0] << "\n" << r.Output;
+    if (*c.found) {
+      EXPECT_NE(r.Output.find(c.found), std::string::npos) << r.Output;
+    }
+  }
+}
+
+TEST_F(OutsidePrograms, ErrorsGiveStatusTwoAndTheScanGoesOn) {
+  plain("c/WORK/OK.COM");
+  ASSERT_EQ(mkfifo(host("c/WORK/PIPE.COM").c_str(), 0644), 0);
+  fs::create_symlink(host("c/WORK/GONE"), root_ / "c/WORK/DANGLING.COM");
+  fs::create_directory_symlink(root_ / "c/WORK", root_ / "c/WORK/SUB/LOOP");
+  ProgramResult r = run("SCAN.EXE", {"C:\\WORK", "/SUB/NOMEM"});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("DANGLING.COM"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Files scanned:"), std::string::npos) << "the summary still comes";
+
+  infected("c/WORK/SUB/BAD.COM", "Wombat");
+  r = run("SCAN.EXE", {"C:\\WORK", "/SUB/NOMEM"});
+  EXPECT_EQ(r.Status, 1) << "a virus outranks the errors\n" << r.Output;
+
+  r = run("SCAN.EXE", {"C:\\WORK", "/SUB/NOSUCH"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(r.Output.find("/NOSUCH"), std::string::npos) << r.Output;
+  r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM/EXT", "C:\\WORK\\MISSING.DAT"});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+}
+
+TEST_F(OutsidePrograms, ParameterFileAndExtraSignaturesAsTheShellWritesThem) {
+  infected("c/WORK/SUB/SETUP.EXE", "Tapir");
+  fs::copy_file(ZORVALINK_OUTSIDE_DIR "/ZORVALIN.DAT", root_ / "c/WORK/ZORVALIN.DAT");
+  std::ofstream(root_ / "c/WORK/VIRUSCAN.PAR", std::ios::binary)
+      << "/NOMEM/SUB/NOPAUSE/REPORT C:\\WORK\\VIRUSCAN.RPT/NOPAUSE\r\nC:\\WORK\\\r\n";
+  EXPECT_EQ(run("SCAN.EXE", {"@C:\\WORK\\VIRUSCAN.PAR"}).Status, 0) << "Tapir is only in the extra file";
+  std::ofstream(root_ / "c/WORK/VIRUSCAN.PAR", std::ios::binary)
+      << "/NOMEM/SUB/EXT C:\\WORK\\ZORVALIN.DAT/NOPAUSE/REPORT C:\\WORK\\VIRUSCAN.RPT/NOPAUSE\r\nC:\\WORK\\\r\n";
+  const ProgramResult r = run("SCAN.EXE", {"@C:\\WORK\\VIRUSCAN.PAR"});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  const auto viruses = reportedViruses("c/WORK/VIRUSCAN.RPT");
+  ASSERT_EQ(viruses.size(), 1u);
+  EXPECT_EQ(viruses[0].Tag, "[Tapir]");
+}
+
+TEST_F(OutsidePrograms, MemoryMeansTheRunningPrograms) {
+  // A copy of a harmless program with a marker appended, left running.
+  const std::string program = host("c/WORK/SLEEPER");
+  fs::copy_file("/bin/sleep", program);
+  {
+    std::ofstream(program, std::ios::binary | std::ios::app) << MarkerText("Ocelot");
+  }
+  chmod(program.c_str(), 0755);
+  const pid_t sleeper = fork();
+  if (sleeper == 0) {
+    execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  usleep(100000);
+  const ProgramResult r = run("NETSCAN.EXE", {"NUL", "/M", "/BELL", "/CHKHI"});
+  kill(sleeper, SIGKILL);
+  waitpid(sleeper, nullptr, 0);
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\SLEEPER"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("NETSCAN.EXE"), std::string::npos) << "the banner names the program";
+  EXPECT_TRUE(fs::exists(program)) << "a running program is never moved away";
+}
+
+TEST_F(OutsidePrograms, CleanQuarantinesExactlyTheMatchingFilesAndRestoreBringsThemBack) {
+  infected("c/WORK/ONE.COM", "Kestrel");
+  infected("c/WORK/SUB/TWO.EXE", "Kestrel");
+  infected("c/WORK/OTHER.COM", "Marmot");
+  plain("c/WORK/FINE.COM");
+  const std::string before = FileText(host("c/WORK/SUB/TWO.EXE"));
+  ProgramResult r = run("CLEAN.EXE", {"C:\\WORK", "[kestrel]", "/A/REPORT", "C:\\WORK\\VIRAUTO.RPT"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_FALSE(fs::exists(root_ / "c/WORK/ONE.COM"));
+  EXPECT_FALSE(fs::exists(root_ / "c/WORK/SUB/TWO.EXE"));
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/OTHER.COM")) << "another virus is not the one named";
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/FINE.COM"));
+  EXPECT_NE(FileText(host("c/WORK/VIRAUTO.RPT")).find("quarantine"), std::string::npos);
+
+  r = run("CLEAN.EXE", {"/RESTORE"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\SUB\\TWO.EXE"), std::string::npos) << r.Output;
+  r = run("CLEAN.EXE", {"/RESTORE", "2"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(FileText(host("c/WORK/SUB/TWO.EXE")), before);
+  EXPECT_EQ(run("CLEAN.EXE", {"/RESTORE", "2"}).Status, 2) << "an entry is restored once";
+
+  r = run("CLEAN.EXE", {"C:\\WORK\\OTHER.COM", "/GENERIC"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_FALSE(fs::exists(root_ / "c/WORK/OTHER.COM"));
+  EXPECT_EQ(run("CLEAN.EXE", {"C:\\WORK", "/A"}).Status, 2) << "neither a tag nor /GENERIC";
+}
+
+TEST_F(OutsidePrograms, ValidationCodesAreAddedCheckedAndRemoved) {
+  plain("c/WORK/PROG.COM", "version one");
+  EXPECT_EQ(run("SCAN.EXE", {"C:\\WORK", "/NOMEM/AV"}).Status, 0);
+  EXPECT_EQ(run("SCAN.EXE", {"C:\\WORK", "/NOMEM/CV"}).Status, 0);
+  plain("c/WORK/PROG.COM", "version two");
+  ProgramResult r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM/CV"});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\PROG.COM"), std::string::npos) << r.Output;
+  EXPECT_EQ(run("SCAN.EXE", {"C:\\WORK", "/NOMEM/RV"}).Status, 0);
+  r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM/CV"});
+  EXPECT_EQ(r.Status, 0) << "no record left to disagree\n" << r.Output;
+}
+
+TEST_F(OutsidePrograms, HelpAndVersionAnswerWithoutWork) {
+  for (const char* program : {"SCAN.EXE", "NETSCAN.EXE", "CLEAN.EXE"}) {
+    const ProgramResult help = run(program, {"--help"});
+    EXPECT_EQ(help.Status, 0) << program;
+    EXPECT_NE(help.Output.find("Exit status"), std::string::npos) << program;
+    EXPECT_EQ(run(program, {"--version"}).Status, 0) << program;
+  }
+}
+
+}  // namespace
