@@ -9,6 +9,7 @@
 
 #include "dos/textfile.h"
 #include "scanner/virusreport.h"
+#include "support/clamd_fixture.h"
 #include "support/file_text.h"
 #include "support/run_program.h"
 #include "support/infected_files.h"
@@ -17,15 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutsidePrograms : public ::testing::Test {
+// A drive C: of the test's own with C:\WORK as the current directory, our
+// database only, and a quarantine beside it.
+class ProgramTree {
  protected:
-  void SetUp() override {
+  void makeTree() {
     root_ = fs::temp_directory_path() / ("zorvalink-outside-" + std::to_string(getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "c/WORK/SUB");
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void removeTree() { fs::remove_all(root_); }
 
   std::string host(const std::string& relative) const { return (root_ / relative).string(); }
   void plain(const std::string& relative, const std::string& bytes = "a clean program") const {
@@ -36,32 +39,37 @@ class OutsidePrograms : public ::testing::Test {
     WriteInfected(path.parent_path().string(), path.filename().string(), virus);
   }
 
+  // `clamd` is the daemon's address, "" for the engine in the program.
   ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
-                    std::vector<std::string> environment = {}) const {
-    environment.push_back("ZORVALIN_DRIVES=C=" + host("c"));
-    environment.push_back("ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB");
-    environment.push_back("ZORVALIN_QUARANTINE=" + host("quarantine"));
-    if (!hasSetting(environment, "ZORVALIN_CLAMD")) environment.push_back("ZORVALIN_CLAMD=");
+                    const std::string& clamd = "") const {
+    const std::vector<std::string> environment = {
+        "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB",
+        "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd};
     return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"));
-  }
-
-  static bool hasSetting(const std::vector<std::string>& environment, const std::string& name) {
-    for (const std::string& s : environment)
-      if (s.starts_with(name + "=")) return true;
-    return false;
   }
 
   std::vector<ReportedVirus> reportedViruses(const std::string& report) const {
     return MatchVirusLines(SplitTextLines(FileText(host(report))));
   }
 
+  // Two infected files, one in a subdirectory, and a clean one.
+  void mixedTree() const {
+    infected("c/WORK/GAME.COM", "Kestrel");
+    infected("c/WORK/SUB/EICAR.COM", "Eicar");
+    plain("c/WORK/CLEAN.EXE");
+  }
+
   fs::path root_;
 };
 
+class OutsidePrograms : public ::testing::Test, protected ProgramTree {
+ protected:
+  void SetUp() override { makeTree(); }
+  void TearDown() override { removeTree(); }
+};
+
 TEST_F(OutsidePrograms, ScanFindsTheVirusesAndWritesTheLinesAutoCleanReads) {
-  infected("c/WORK/GAME.COM", "Kestrel");
-  infected("c/WORK/SUB/EICAR.COM", "Eicar");
-  plain("c/WORK/CLEAN.EXE");
+  mixedTree();
   const ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\VIRUSCAN.RPT"});
   EXPECT_EQ(r.Status, 1) << r.Output;
   const auto viruses = reportedViruses("c/WORK/VIRUSCAN.RPT");
@@ -206,6 +214,50 @@ TEST_F(OutsidePrograms, HelpAndVersionAnswerWithoutWork) {
     EXPECT_NE(help.Output.find("Exit status"), std::string::npos) << program;
     EXPECT_EQ(run(program, {"--version"}).Status, 0) << program;
   }
+}
+
+// The same programs with the files' contents streamed to a clamd.
+class OutsideProgramsThroughClamd : public ClamdFixture, protected ProgramTree {
+ protected:
+  void SetUp() override {
+    ClamdFixture::SetUp();
+    makeTree();
+  }
+  void TearDown() override { removeTree(); }
+};
+
+TEST_F(OutsideProgramsThroughClamd, ScanFindsWhatTheEngineInTheProgramFinds) {
+  mixedTree();
+  const ProgramResult inProcess = run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\IN.RPT"});
+  const ProgramResult daemon = run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\DAEMON.RPT"}, SocketPath());
+  EXPECT_EQ(daemon.Status, 1) << daemon.Output;
+  const auto viruses = reportedViruses("c/WORK/DAEMON.RPT");
+  ASSERT_EQ(viruses.size(), 2u) << daemon.Output;
+  const auto expected = reportedViruses("c/WORK/IN.RPT");
+  for (size_t i = 0; i < viruses.size(); ++i) {
+    EXPECT_EQ(viruses[i].File, expected[i].File);
+    EXPECT_EQ(viruses[i].Tag, expected[i].Tag);
+  }
+}
+
+TEST_F(OutsideProgramsThroughClamd, CleanQuarantinesThroughTheDaemon) {
+  mixedTree();
+  const ProgramResult r = run("CLEAN.EXE", {".\\", "[Eicar]", "/A"}, SocketPath());
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_FALSE(fs::exists(root_ / "c/WORK/SUB/EICAR.COM"));
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM"));
+}
+
+TEST_F(OutsideProgramsThroughClamd, ADaemonThatCannotBeReachedIsAnErrorNeverAnotherEngine) {
+  mixedTree();
+  const std::string nobody = host("nobody.sock");
+  ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM"}, nobody);
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("clamd"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("Found virus"), std::string::npos) << "nothing may be scanned another way";
+  r = run("CLEAN.EXE", {".\\", "/GENERIC"}, nobody);
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM"));
 }
 
 }  // namespace
