@@ -153,8 +153,10 @@ ScanOutcome unreadable(const std::string& problem) {
 ScanOutcome outcomeOfReply(std::string_view reply) {
   if (reply.find("size limit exceeded") != std::string_view::npos)
     return unreadable("too large for clamd (INSTREAM size limit exceeded; see its StreamMaxLength)");
+  // "stream: OK" for a streamed file, "fd[7]: OK" for a passed one.
   std::string_view rest = reply;
   if (rest.substr(0, 8) == "stream: ") rest.remove_prefix(8);
+  else if (rest.substr(0, 3) == "fd[" && rest.find("]: ") != std::string_view::npos) rest.remove_prefix(rest.find("]: ") + 3);
   if (rest == "OK") return ScanOutcome{};
   if (endsWith(rest, " FOUND") && rest.size() > 6) {
     ScanOutcome outcome;
@@ -185,6 +187,34 @@ bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
     if (!sendAll(socketFd, chunk.data(), 4 + length)) return false;
     if (length == 0) return true;
   }
+}
+
+// A daemon on this machine is handed the open file itself: it reads what
+// this user may read, as with a stream, without the copy through the socket.
+ScanOutcome scanPassedFile(int socketFd, int fileFd) {
+  static const char kFildes[] = "zFILDES";
+  if (!sendAll(socketFd, kFildes, sizeof kFildes)) return unreadable("clamd closed the connection");
+  char dummy = 0;
+  iovec data{&dummy, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* header = CMSG_FIRSTHDR(&message);
+  header->cmsg_level = SOL_SOCKET;
+  header->cmsg_type = SCM_RIGHTS;
+  header->cmsg_len = CMSG_LEN(sizeof(int));
+  std::memcpy(CMSG_DATA(header), &fileFd, sizeof(int));
+  ssize_t sent;
+  do {
+    sent = sendmsg(socketFd, &message, MSG_NOSIGNAL);
+  } while (sent < 0 && errno == EINTR);
+  if (sent != 1) return unreadable("clamd did not take the file: " + errnoText(errno));
+  std::string reply, problem;
+  if (!readReply(socketFd, reply, problem)) return unreadable("clamd gave no answer: " + problem);
+  return outcomeOfReply(reply);
 }
 
 }  // namespace
@@ -243,6 +273,7 @@ ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
   Descriptor connection;
   connection.Fd = connectTo(address, kReplyTimeoutSeconds, problem);
   if (connection.Fd < 0) return unreadable(problem);
+  if (!address.SocketPath.empty()) return scanPassedFile(connection.Fd, fd);
   static const char kInstream[] = "zINSTREAM";
   if (!sendAll(connection.Fd, kInstream, sizeof kInstream)) return unreadable("clamd closed the connection");
   std::string readProblem;

@@ -190,11 +190,11 @@ int RunCleaner(std::string_view tailText) {
   const std::vector<Target> targets = ResolveTargets(run.Tail.Targets);
   bool memoryOnly = true;
   for (const Target& t : targets) memoryOnly = memoryOnly && t.Memory;
-  std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(EngineSettingsFromEnvironment(memoryOnly), problem),
-                                                    CloseEngine);
+  const EngineSettings settings = EngineSettingsFromEnvironment(memoryOnly);
+  std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(run, problem);
 
-  ScanPool* pool = StartScanPool(*engine, 0, [&](const ScanJob& job, const ScanOutcome& outcome) {
+  ScanPool* pool = StartScanPool(*engine, DefaultWorkers(settings), [&](const ScanJob& job, const ScanOutcome& outcome) {
     takeResult(run, job, outcome);
   });
   for (const Target& target : targets) {

@@ -1,21 +1,89 @@
 #include "outside/pool.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <condition_variable>
+#include <cerrno>
+#include <cstring>
 #include <deque>
-#include <memory>
-#include <mutex>
+#include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
 
+// Two jobs per worker, so a worker never waits for the next one.
+constexpr size_t kJobsPerWorker = 2;
+// Finished results wait for a slow one before them; this many per worker at
+// most, so memory stays bounded.
 constexpr size_t kPendingPerWorker = 4;
+// Replies stay below the pipe's atomic size; longer texts are cut.
+constexpr size_t kMaxReplyText = 1024;
+constexpr uint32_t kMaxPathLength = 1 << 20;
 
-struct Slot {
+bool writeAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool readAll(int fd, void* data, size_t size) {
+  auto* bytes = static_cast<char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = read(fd, bytes + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void putText(std::string& message, const std::string& text) {
+  const auto length = static_cast<uint32_t>(std::min(text.size(), kMaxReplyText));
+  message.append(reinterpret_cast<const char*>(&length), sizeof length);
+  message.append(text, 0, length);
+}
+
+bool getText(int fd, std::string& text, uint32_t limit) {
+  uint32_t length = 0;
+  if (!readAll(fd, &length, sizeof length) || length > limit) return false;
+  text.assign(length, '\0');
+  return readAll(fd, text.data(), length);
+}
+
+// The worker's whole life: a path in, a verdict out, until the pool closes
+// its end.
+[[noreturn]] void serveJobs(Engine& engine, int fd) {
+  std::string path;
+  while (getText(fd, path, kMaxPathLength)) {
+    const ScanOutcome outcome = ScanHostFile(engine, path);
+    std::string reply(1, static_cast<char>(outcome.Result));
+    putText(reply, outcome.VirusName);
+    putText(reply, outcome.Problem);
+    if (!writeAll(fd, reply)) break;
+  }
+  _exit(0);
+}
+
+struct Worker {
+  pid_t Pid = -1;
+  int Fd = -1;
+  std::deque<uint64_t> InFlight;  // job numbers, in the order sent
+};
+
+struct Pending {
   ScanJob Job;
-  ScanOutcome Outcome;
-  bool Done = false;
+  std::optional<ScanOutcome> Outcome;
 };
 
 }  // namespace
@@ -23,88 +91,185 @@ struct Slot {
 struct ScanPool {
   Engine* Scanner = nullptr;
   ResultSink Sink;
-  size_t MaxPending = 0;
-  std::mutex Lock;
-  std::condition_variable WorkArrived;  // workers wait for this
-  std::condition_variable SlotDone;     // the submitter waits for this
-  std::deque<std::unique_ptr<Slot>> InOrder;  // submitted, not yet delivered
-  std::deque<Slot*> ToStart;
-  bool Stopping = false;
-  std::vector<std::thread> Workers;
+  std::vector<Worker> Workers;
+  std::map<uint64_t, Pending> Jobs;  // submitted, not yet delivered
+  uint64_t NextNumber = 0;
+  uint64_t NextToDeliver = 0;
 };
 
 namespace {
 
-void runWorker(ScanPool& pool) {
-  std::unique_lock<std::mutex> lock(pool.Lock);
-  for (;;) {
-    pool.WorkArrived.wait(lock, [&] { return pool.Stopping || !pool.ToStart.empty(); });
-    if (pool.ToStart.empty()) return;
-    Slot* slot = pool.ToStart.front();
-    pool.ToStart.pop_front();
-    lock.unlock();
-    ScanOutcome outcome = ScanHostFile(*pool.Scanner, slot->Job.HostPath);
-    lock.lock();
-    slot->Outcome = std::move(outcome);
-    slot->Done = true;
-    pool.SlotDone.notify_all();
+bool startWorker(ScanPool& pool, Worker& worker) {
+  int fds[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  const pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    for (const Worker& other : pool.Workers)
+      if (other.Fd >= 0) close(other.Fd);
+    serveJobs(*pool.Scanner, fds[1]);
+  }
+  close(fds[1]);
+  worker.Pid = pid;
+  worker.Fd = fds[0];
+  return true;
+}
+
+void stopWorker(Worker& worker) {
+  if (worker.Fd >= 0) close(worker.Fd);
+  worker.Fd = -1;
+  if (worker.Pid > 0) {
+    kill(worker.Pid, SIGKILL);
+    while (waitpid(worker.Pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  worker.Pid = -1;
+}
+
+void finish(ScanPool& pool, uint64_t number, ScanOutcome outcome) {
+  auto it = pool.Jobs.find(number);
+  if (it != pool.Jobs.end()) it->second.Outcome = std::move(outcome);
+}
+
+// A worker that died leaves its jobs unread; it is replaced so the scan
+// goes on.
+void replaceWorker(ScanPool& pool, Worker& worker) {
+  for (uint64_t number : worker.InFlight) {
+    ScanOutcome outcome;
+    outcome.Result = Verdict::Unreadable;
+    outcome.Problem = "the scanning process ended while reading this file";
+    finish(pool, number, outcome);
+  }
+  worker.InFlight.clear();
+  stopWorker(worker);
+  startWorker(pool, worker);
+}
+
+void readReply(ScanPool& pool, Worker& worker) {
+  char verdict = 0;
+  ScanOutcome outcome;
+  if (!readAll(worker.Fd, &verdict, 1) || !getText(worker.Fd, outcome.VirusName, kMaxReplyText) ||
+      !getText(worker.Fd, outcome.Problem, kMaxReplyText) || verdict < 0 ||
+      verdict > static_cast<char>(Verdict::Unreadable) || worker.InFlight.empty()) {
+    replaceWorker(pool, worker);
+    return;
+  }
+  outcome.Result = static_cast<Verdict>(verdict);
+  finish(pool, worker.InFlight.front(), std::move(outcome));
+  worker.InFlight.pop_front();
+}
+
+// Reads every reply that is ready; waits for one when `wait` is set and a
+// job is out.
+void collect(ScanPool& pool, bool wait) {
+  std::vector<pollfd> fds;
+  for (const Worker& w : pool.Workers) fds.push_back({w.Fd, POLLIN, 0});
+  const int ready = poll(fds.data(), fds.size(), wait ? -1 : 0);
+  if (ready <= 0) return;
+  for (size_t i = 0; i < fds.size(); ++i) {
+    Worker& worker = pool.Workers[i];
+    if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+      if (worker.InFlight.empty()) replaceWorker(pool, worker);
+      else readReply(pool, worker);
+    }
   }
 }
 
-// Pre: `lock` holds the pool. The sink runs unlocked so it may take its time.
-void deliverFront(ScanPool& pool, std::unique_lock<std::mutex>& lock) {
-  while (!pool.InOrder.empty() && pool.InOrder.front()->Done) {
-    std::unique_ptr<Slot> slot = std::move(pool.InOrder.front());
-    pool.InOrder.pop_front();
-    lock.unlock();
-    pool.Sink(slot->Job, slot->Outcome);
-    lock.lock();
+void deliverInOrder(ScanPool& pool) {
+  for (auto it = pool.Jobs.find(pool.NextToDeliver); it != pool.Jobs.end() && it->second.Outcome;
+       it = pool.Jobs.find(pool.NextToDeliver)) {
+    const Pending done = std::move(it->second);
+    pool.Jobs.erase(it);
+    ++pool.NextToDeliver;
+    pool.Sink(done.Job, *done.Outcome);
   }
+}
+
+Worker* leastBusy(ScanPool& pool) {
+  Worker* best = nullptr;
+  for (Worker& w : pool.Workers)
+    if (w.Fd >= 0 && w.InFlight.size() < kJobsPerWorker && (!best || w.InFlight.size() < best->InFlight.size()))
+      best = &w;
+  return best;
+}
+
+bool anyInFlight(const ScanPool& pool) {
+  for (const Worker& w : pool.Workers)
+    if (!w.InFlight.empty()) return true;
+  return false;
 }
 
 }  // namespace
+
+int DefaultWorkers(const EngineSettings& settings) {
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return settings.Clamd.empty() ? cores : std::min(4 * cores, 16);
+}
 
 ScanPool* StartScanPool(Engine& engine, int workers, ResultSink done) {
   if (workers <= 0) workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   auto* pool = new ScanPool;
   pool->Scanner = &engine;
   pool->Sink = std::move(done);
-  pool->MaxPending = kPendingPerWorker * static_cast<size_t>(workers);
-  for (int i = 0; i < workers; ++i) pool->Workers.emplace_back(runWorker, std::ref(*pool));
+  pool->Workers.resize(static_cast<size_t>(workers));
+  for (Worker& worker : pool->Workers) startWorker(*pool, worker);
   return pool;
 }
 
 void SubmitScan(ScanPool& pool, ScanJob job) {
-  std::unique_lock<std::mutex> lock(pool.Lock);
+  const uint64_t number = pool.NextNumber++;
+  pool.Jobs[number] = Pending{job, std::nullopt};
   for (;;) {
-    deliverFront(pool, lock);
-    if (pool.InOrder.size() < pool.MaxPending) break;
-    pool.SlotDone.wait(lock, [&] { return pool.InOrder.front()->Done; });
+    collect(pool, false);
+    deliverInOrder(pool);
+    Worker* worker = leastBusy(pool);
+    if (pool.Jobs.size() > kPendingPerWorker * pool.Workers.size() && anyInFlight(pool)) worker = nullptr;
+    if (worker == nullptr && !anyInFlight(pool)) {
+      // No worker could be started at all: the file is scanned here.
+      finish(pool, number, ScanHostFile(*pool.Scanner, job.HostPath));
+      deliverInOrder(pool);
+      return;
+    }
+    if (worker == nullptr) {
+      collect(pool, true);
+      continue;
+    }
+    std::string message;
+    const auto length = static_cast<uint32_t>(std::min<size_t>(job.HostPath.size(), kMaxPathLength));
+    message.append(reinterpret_cast<const char*>(&length), sizeof length);
+    message.append(job.HostPath, 0, length);
+    worker->InFlight.push_back(number);
+    if (!writeAll(worker->Fd, message)) {
+      replaceWorker(pool, *worker);
+      // Its jobs, this one among them, are answered; nothing to resend.
+    }
+    return;
   }
-  auto slot = std::make_unique<Slot>();
-  slot->Job = std::move(job);
-  pool.ToStart.push_back(slot.get());
-  pool.InOrder.push_back(std::move(slot));
-  pool.WorkArrived.notify_one();
 }
 
 void DeliverFinished(ScanPool& pool) {
-  std::unique_lock<std::mutex> lock(pool.Lock);
-  deliverFront(pool, lock);
+  collect(pool, false);
+  deliverInOrder(pool);
 }
 
 void FinishScanPool(ScanPool* pool) {
   if (!pool) return;
-  {
-    std::unique_lock<std::mutex> lock(pool->Lock);
-    for (;;) {
-      deliverFront(*pool, lock);
-      if (pool->InOrder.empty()) break;
-      pool->SlotDone.wait(lock, [&] { return pool->InOrder.front()->Done; });
-    }
-    pool->Stopping = true;
+  while (anyInFlight(*pool)) {
+    collect(*pool, true);
+    deliverInOrder(*pool);
   }
-  pool->WorkArrived.notify_all();
-  for (auto& worker : pool->Workers) worker.join();
+  deliverInOrder(*pool);
+  for (Worker& worker : pool->Workers) {
+    if (worker.Fd >= 0) close(worker.Fd);
+    worker.Fd = -1;
+    if (worker.Pid > 0)
+      while (waitpid(worker.Pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+  }
   delete pool;
 }

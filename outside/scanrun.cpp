@@ -12,6 +12,7 @@
 #include "dos/paths.h"
 #include "outside/engine.h"
 #include "outside/memory.h"
+#include "outside/knownclean.h"
 #include "outside/messages.h"
 #include "outside/output.h"
 #include "outside/pool.h"
@@ -55,6 +56,7 @@ struct ScanRun {
   // The running programs are scanned first; a virus among them is
   // reported but never moved away from under its process.
   size_t MemoryResultsLeft = 0;
+  KnownClean KnownFiles;
 };
 
 std::string megabytes(uint64_t bytes) {
@@ -92,6 +94,7 @@ void reportInfected(ScanRun& run, const ScanJob& job, const std::string& virusNa
 void takeResult(ScanRun& run, const ScanJob& job, const ScanOutcome& outcome) {
   const bool fromMemory = run.MemoryResultsLeft > 0;
   if (fromMemory) --run.MemoryResultsLeft;
+  if (fromMemory && outcome.Result == Verdict::Clean) RememberClean(run.KnownFiles, job.HostPath);
   ++run.Count.Files;
   run.Count.Bytes += job.Size;
   switch (outcome.Result) {
@@ -150,14 +153,20 @@ ValidationAction validationAction(const CommandTail& tail, std::string& namedFil
 void scanMemory(ScanRun& run, ScanPool& pool, bool complete) {
   run.CurrentDir = run.Text->Memory;
   showProgress(run, true);
-  const std::vector<std::string> files = RunningProgramFiles(complete);
-  run.MemoryResultsLeft = files.size();
-  for (const std::string& host : files) {
-    const std::string dos = HostToDos(host);
+  std::vector<ScanJob> jobs;
+  for (const std::string& host : RunningProgramFiles(complete)) {
     struct stat info {};
     const uint64_t size = stat(host.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-    SubmitScan(pool, ScanJob{host, dos.empty() ? PrintableText(host) : dos, size});
+    if (IsKnownClean(run.KnownFiles, host)) {
+      ++run.Count.Files;
+      run.Count.Bytes += size;
+      continue;
+    }
+    const std::string dos = HostToDos(host);
+    jobs.push_back(ScanJob{host, dos.empty() ? PrintableText(host) : dos, size});
   }
+  run.MemoryResultsLeft = jobs.size();
+  for (ScanJob& job : jobs) SubmitScan(pool, std::move(job));
 }
 
 void scanTarget(ScanRun& run, ScanPool& pool, const Target& target) {
@@ -259,13 +268,16 @@ int RunScanner(const std::string& programName, std::string_view tailText) {
   }
 
   const auto started = std::chrono::steady_clock::now();
-  ScanPool* pool = StartScanPool(*engine, 0, [&](const ScanJob& job, const ScanOutcome& outcome) {
+  ScanPool* pool = StartScanPool(*engine, DefaultWorkers(settings), [&](const ScanJob& job, const ScanOutcome& outcome) {
     takeResult(run, job, outcome);
   });
   const bool memory = !HasSwitch(run.Tail, "NOMEM") || memoryOnly;
   bool anyMemory = false;
   for (const Target& t : targets) anyMemory = anyMemory || t.Memory;
-  if (memory || anyMemory) scanMemory(run, *pool, HasSwitch(run.Tail, "M"));
+  if (memory || anyMemory) {
+    run.KnownFiles = LoadKnownClean(settings);
+    scanMemory(run, *pool, HasSwitch(run.Tail, "M"));
+  }
   for (const Target& target : targets) {
     if (target.Memory) continue;
     if (!target.Found) {
@@ -277,6 +289,7 @@ int RunScanner(const std::string& programName, std::string_view tailText) {
     scanTarget(run, *pool, target);
   }
   FinishScanPool(pool);
+  SaveKnownClean(run.KnownFiles);
   if (run.Validation != nullptr) {
     // Finishing frees the run, so its counts are taken first.
     run.ValidationTotals = CountsOf(*run.Validation);

@@ -255,14 +255,33 @@ TEST_F(ClamdEngine, ExtraDatabaseIsSearchedBesideTheDaemon) {
   ExpectExtrasFound(*engine);
 }
 
-TEST_F(ClamdEngine, AFileOverTheStreamLimitIsUnreadableAndSaysSo) {
-  EngineHandle engine = Open(throughClamd());
-  ASSERT_TRUE(engine);
+// Over TCP the contents are streamed, and the daemon's limit on a stream
+// applies; a daemon on this machine is handed the file itself.
+TEST_F(ClamdEngine, AFileOverTheStreamLimitIsUnreadableOverTcpAndSaysSo) {
   TempDir dir;
   std::string path = WriteClean(dir.path(), "big", std::string(2 * kStreamLimit, 'x'));
-  ScanOutcome outcome = ScanHostFile(*engine, path);
+  EngineSettings tcp = throughClamd();
+  tcp.Clamd = TcpAddress();
+  EngineHandle remote = Open(tcp);
+  ASSERT_TRUE(remote);
+  ScanOutcome outcome = ScanHostFile(*remote, path);
   EXPECT_EQ(outcome.Result, Verdict::Unreadable);
   EXPECT_NE(outcome.Problem.find("size limit"), std::string::npos) << outcome.Problem;
+  EngineHandle local = Open(throughClamd());
+  ASSERT_TRUE(local);
+  EXPECT_EQ(ScanHostFile(*local, path).Result, Verdict::Clean);
+}
+
+TEST_F(ClamdEngine, TcpGivesTheSameVerdicts) {
+  TempDir dir;
+  EngineSettings tcp = throughClamd();
+  tcp.Clamd = TcpAddress();
+  EngineHandle engine = Open(tcp);
+  ASSERT_TRUE(engine);
+  ScanOutcome found = ScanHostFile(*engine, WriteInfected(dir.path(), "bad", "Marmot"));
+  EXPECT_EQ(found.Result, Verdict::Infected);
+  EXPECT_EQ(found.VirusName, VirusNameOf("Marmot"));
+  EXPECT_EQ(ScanHostFile(*engine, WriteClean(dir.path(), "good")).Result, Verdict::Clean);
 }
 
 }  // namespace

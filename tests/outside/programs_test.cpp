@@ -44,7 +44,8 @@ class ProgramTree {
                     const std::string& clamd = "") const {
     const std::vector<std::string> environment = {
         "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB",
-        "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd};
+        "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd,
+        "XDG_CACHE_HOME=" + host("cache")};
     return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"));
   }
 
@@ -143,27 +144,54 @@ TEST_F(OutsidePrograms, ParameterFileAndExtraSignaturesAsTheShellWritesThem) {
   EXPECT_EQ(viruses[0].Tag, "[Tapir]");
 }
 
-TEST_F(OutsidePrograms, MemoryMeansTheRunningPrograms) {
-  // A copy of a harmless program with a marker appended, left running.
-  const std::string program = host("c/WORK/SLEEPER");
-  fs::copy_file("/bin/sleep", program);
-  {
-    std::ofstream(program, std::ios::binary | std::ios::app) << MarkerText("Ocelot");
-  }
-  chmod(program.c_str(), 0755);
+// Starts a copy of a harmless program, which runs until it is killed.
+pid_t startSleeper(const std::string& program) {
   const pid_t sleeper = fork();
   if (sleeper == 0) {
     execl(program.c_str(), program.c_str(), "30", static_cast<char*>(nullptr));
     _exit(127);
   }
   usleep(100000);
-  const ProgramResult r = run("NETSCAN.EXE", {"NUL", "/M", "/BELL", "/CHKHI"});
+  return sleeper;
+}
+
+void stopSleeper(pid_t sleeper) {
   kill(sleeper, SIGKILL);
   waitpid(sleeper, nullptr, 0);
+}
+
+TEST_F(OutsidePrograms, MemoryMeansTheRunningPrograms) {
+  const std::string program = host("c/WORK/SLEEPER");
+  fs::copy_file("/bin/sleep", program);
+  {
+    std::ofstream(program, std::ios::binary | std::ios::app) << MarkerText("Ocelot");
+  }
+  chmod(program.c_str(), 0755);
+  const pid_t sleeper = startSleeper(program);
+  const ProgramResult r = run("NETSCAN.EXE", {"NUL", "/M", "/BELL", "/CHKHI"});
+  stopSleeper(sleeper);
   EXPECT_EQ(r.Status, 1) << r.Output;
   EXPECT_NE(r.Output.find("C:\\WORK\\SLEEPER"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("NETSCAN.EXE"), std::string::npos) << "the banner names the program";
   EXPECT_TRUE(fs::exists(program)) << "a running program is never moved away";
+}
+
+TEST_F(OutsidePrograms, AProgramRememberedCleanIsReadAgainOnceItChanges) {
+  const std::string program = host("c/WORK/SLEEPER");
+  fs::copy_file("/bin/sleep", program);
+  chmod(program.c_str(), 0755);
+  pid_t sleeper = startSleeper(program);
+  ProgramResult r = run("SCAN.EXE", {"NUL"});
+  stopSleeper(sleeper);
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_TRUE(fs::exists(root_ / "cache/zorvalink/memory-clean"));
+  {
+    std::ofstream(program, std::ios::binary | std::ios::app) << MarkerText("Wombat");
+  }
+  sleeper = startSleeper(program);
+  r = run("SCAN.EXE", {"NUL"});
+  stopSleeper(sleeper);
+  EXPECT_EQ(r.Status, 1) << r.Output;
 }
 
 TEST_F(OutsidePrograms, CleanQuarantinesExactlyTheMatchingFilesAndRestoreBringsThemBack) {

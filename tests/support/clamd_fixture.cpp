@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <netinet/in.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,10 +23,26 @@ extern char** environ;
 std::string ClamdFixture::dir_;
 std::string ClamdFixture::startProblem_;
 pid_t ClamdFixture::pid_ = -1;
+int ClamdFixture::tcpPort_ = 0;
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// A loopback port nobody uses at this moment.
+int freePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port = ntohs(address.sin_port);
+  close(fd);
+  return port;
+}
 
 // Generous, for a loaded machine under the sanitizers; only a broken
 // daemon ever waits this long.
@@ -81,7 +98,10 @@ void ClamdFixture::SetUpTestSuite() {
   fs::create_directory(dir_ + "/db");
   fs::copy_file(std::string(ZORVALINK_OUTSIDE_DIR) + "/VIRSIG.NDB", dir_ + "/db/VIRSIG.NDB");
   std::string conf = dir_ + "/clamd.conf";
+  tcpPort_ = freePort();
   std::ofstream(conf) << "LocalSocket " << SocketPath() << "\n"
+                      << "TCPSocket " << tcpPort_ << "\n"
+                      << "TCPAddr 127.0.0.1\n"
                       << "DatabaseDirectory " << dir_ << "/db\n"
                       << "LogFile " << dir_ << "/clamd.log\n"
                       << "TemporaryDirectory " << dir_ << "\n"
@@ -136,3 +156,5 @@ void ClamdFixture::SetUp() {
 }
 
 std::string ClamdFixture::SocketPath() { return dir_ + "/clamd.sock"; }
+
+std::string ClamdFixture::TcpAddress() { return "127.0.0.1:" + std::to_string(tcpPort_); }

@@ -19,9 +19,12 @@ class ClamdFixture : public ::testing::Test {
  protected:
   void SetUp() override;
   static std::string SocketPath();
+  // The same daemon over TCP on the loopback, "127.0.0.1:port".
+  static std::string TcpAddress();
 
  private:
   static std::string dir_;
   static std::string startProblem_;
   static pid_t pid_;
+  static int tcpPort_;
 };
