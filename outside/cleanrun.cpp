@@ -165,7 +165,13 @@ int RunCleaner(std::string_view tailText) {
   CleanRun run;
   std::string problem;
   if (!LoadDriveMapFromEnvironment(problem)) return fail(run, problem);
-  if (!ParseCommandTail(tailText, kCleanSwitches, run.Tail, problem)) return fail(run, problem);
+  if (!ParseCommandTail(tailText, kCleanSwitches, run.Tail, problem)) {
+    // AutoClean reads the report of every run; a refusal must be in it.
+    const std::string report = ReportNamedIn(tailText);
+    std::string reportHost;
+    if (!report.empty() && DosToHost(report, reportHost)) OpenReport(run.Out, reportHost);
+    return fail(run, problem);
+  }
   run.Text = &MessagesFor(run.Tail);
   if (HasSwitch(run.Tail, "RESTORE")) {
     const std::string number = SwitchArgument(run.Tail, "RESTORE");

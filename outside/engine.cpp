@@ -285,6 +285,23 @@ void CloseEngine(Engine* engine) {
   delete engine;
 }
 
+std::string UseOwnScratchDirectory(Engine& engine) {
+  if (engine.Local == nullptr) return {};
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorvalink-scan-XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  if (cl_engine_set_str(engine.Local, CL_ENGINE_TMPDIR, pattern.c_str()) != CL_SUCCESS) {
+    rmdir(pattern.c_str());
+    return {};
+  }
+  return pattern;
+}
+
+void RemoveScratchDirectory(const std::string& dir) {
+  std::error_code error;
+  if (!dir.empty()) fs::remove_all(dir, error);
+}
+
 ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
   std::string problem;
   int fd = openRegularFile(hostPath, problem);

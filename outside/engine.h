@@ -33,4 +33,11 @@ struct ScanOutcome {
 };
 
 // Never follows a symbolic link and reads only regular files. Thread-safe.
+// Gives a worker process's copy of the engine a scratch directory of its
+// own: the engine makes a directory there for every file, and workers
+// sharing one parent directory wait on each other. Returns the directory
+// ("" when none could be made); RemoveScratchDirectory takes it away.
+std::string UseOwnScratchDirectory(Engine& engine);
+void RemoveScratchDirectory(const std::string& dir);
+
 ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath);

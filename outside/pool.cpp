@@ -64,6 +64,7 @@ bool getText(int fd, std::string& text, uint32_t limit) {
 // The worker's whole life: a path in, a verdict out, until the pool closes
 // its end.
 [[noreturn]] void serveJobs(Engine& engine, int fd) {
+  const std::string scratch = UseOwnScratchDirectory(engine);
   std::string path;
   while (getText(fd, path, kMaxPathLength)) {
     const ScanOutcome outcome = ScanHostFile(engine, path);
@@ -72,6 +73,7 @@ bool getText(int fd, std::string& text, uint32_t limit) {
     putText(reply, outcome.Problem);
     if (!writeAll(fd, reply)) break;
   }
+  RemoveScratchDirectory(scratch);
   _exit(0);
 }
 
@@ -208,7 +210,7 @@ bool anyInFlight(const ScanPool& pool) {
 
 int DefaultWorkers(const EngineSettings& settings) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return settings.Clamd.empty() ? cores : std::min(4 * cores, 16);
+  return settings.Clamd.empty() ? cores : std::min(8 * cores, 16);
 }
 
 ScanPool* StartScanPool(Engine& engine, int workers, ResultSink done) {

@@ -159,6 +159,14 @@ bool ParseCommandTail(std::string_view tail, std::span<const SwitchSpec> known, 
   return parser.parse(tail, true);
 }
 
+std::string ReportNamedIn(std::string_view tail) {
+  const std::vector<std::string> words = splitWords(tail);
+  std::string report;
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (UpperCaseNational(words[i]) == "/REPORT" && !isSwitchWord(words[i + 1])) report = words[i + 1];
+  return report;
+}
+
 bool HasSwitch(const CommandTail& parsed, std::string_view name) {
   for (const TailSwitch& s : parsed.Switches)
     if (s.Name == name) return true;

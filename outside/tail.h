@@ -40,6 +40,10 @@ std::string TailFromArguments(int argc, char** argv);
 bool ParseCommandTail(std::string_view tail, std::span<const SwitchSpec> known, CommandTail& parsed,
                       std::string& problem);
 
+// The file after the last "/REPORT" of a tail that could not be parsed, so
+// that even a refusal reaches the report its caller will read; "" if none.
+std::string ReportNamedIn(std::string_view tail);
+
 bool HasSwitch(const CommandTail& parsed, std::string_view name);
 // The argument of the last use of a switch, "" when it has none.
 std::string SwitchArgument(const CommandTail& parsed, std::string_view name);

@@ -28,7 +28,9 @@ demo_environment() {
 
 scenario_autoclean_with_the_real_programs() {
   demo_environment
-  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM"
+  # /X: the unit tests run infected programs of their own now and then, and
+  # the start-up check would rightly refuse to go on beside one.
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
   e2e_wait_text "Save Setup"
   # Scan menu, Set Options, Autorun Clean on, back, Scan.
   e2e_send Right

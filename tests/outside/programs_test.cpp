@@ -180,10 +180,12 @@ TEST_F(OutsidePrograms, AProgramRememberedCleanIsReadAgainOnceItChanges) {
   const std::string program = host("c/WORK/SLEEPER");
   fs::copy_file("/bin/sleep", program);
   chmod(program.c_str(), 0755);
+  // Other tests may run infected programs of their own at the same time,
+  // so only this one's line is looked for.
   pid_t sleeper = startSleeper(program);
   ProgramResult r = run("SCAN.EXE", {"NUL"});
   stopSleeper(sleeper);
-  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_EQ(r.Output.find("C:\\WORK\\SLEEPER"), std::string::npos) << r.Output;
   EXPECT_TRUE(fs::exists(root_ / "cache/zorvalink/memory-clean"));
   {
     std::ofstream(program, std::ios::binary | std::ios::app) << MarkerText("Wombat");
@@ -192,6 +194,7 @@ TEST_F(OutsidePrograms, AProgramRememberedCleanIsReadAgainOnceItChanges) {
   r = run("SCAN.EXE", {"NUL"});
   stopSleeper(sleeper);
   EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\SLEEPER"), std::string::npos) << r.Output;
 }
 
 TEST_F(OutsidePrograms, CleanQuarantinesExactlyTheMatchingFilesAndRestoreBringsThemBack) {
@@ -220,6 +223,11 @@ TEST_F(OutsidePrograms, CleanQuarantinesExactlyTheMatchingFilesAndRestoreBringsT
   EXPECT_EQ(r.Status, 0) << r.Output;
   EXPECT_FALSE(fs::exists(root_ / "c/WORK/OTHER.COM"));
   EXPECT_EQ(run("CLEAN.EXE", {"C:\\WORK", "/A"}).Status, 2) << "neither a tag nor /GENERIC";
+  // A file off every drive, as a virus in a running program may be, makes
+  // a tail it cannot take; the refusal still reaches the report.
+  r = run("CLEAN.EXE", {"/usr/bin/x", "[Ocelot]", "/A/REPORT", "C:\\WORK\\VIRAUTO.RPT"});
+  EXPECT_EQ(r.Status, 2);
+  EXPECT_NE(FileText(host("c/WORK/VIRAUTO.RPT")).find("Unknown switch /USR"), std::string::npos);
 }
 
 TEST_F(OutsidePrograms, ValidationCodesAreAddedCheckedAndRemoved) {

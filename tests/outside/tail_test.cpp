@@ -100,6 +100,13 @@ TEST_F(ParameterFile, AnUnknownSwitchInsideIsStillAnError) {
   EXPECT_NE(problem.find("/BOGUS"), std::string::npos);
 }
 
+TEST(CommandTail, AReportIsFoundEvenInATailThatCannotBeParsed) {
+  EXPECT_EQ(ReportNamedIn("/tmp/x [Ocelot] /A/REPORT C:\\W\\VIRAUTO.RPT"), "C:\\W\\VIRAUTO.RPT");
+  EXPECT_EQ(ReportNamedIn("C:\\X /report c:\\a.rpt/A"), "c:\\a.rpt");
+  EXPECT_EQ(ReportNamedIn("C:\\X /REPORT /A"), "");
+  EXPECT_EQ(ReportNamedIn("C:\\X /REPORT"), "");
+}
+
 TEST(CommandTail, ArgumentsJoinWithSingleBlanks) {
   char a0[] = "SCAN.EXE", a1[] = "C:\\DOS/SUB", a2[] = "/A";
   char* argv[] = {a0, a1, a2};
