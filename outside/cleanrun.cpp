@@ -61,18 +61,18 @@ void takeResult(CleanRun& run, const ScanJob& job, const ScanOutcome& outcome) {
   ++run.Matches;
   if (fromMemory) {
     ++run.Left;
-    WriteLine(run.Out, "      Virus " + outcome.VirusName + " is running; end the program, then clean its file.");
+    WriteLine(run.Out, "      NOT removed " + outcome.VirusName + ": the program is running; end it first.");
     return;
   }
   QuarantineEntry entry;
   std::string problem;
   if (QuarantineFile(job.HostPath, job.DosPath, outcome.VirusName, entry, problem)) {
     ++run.Quarantined;
-    WriteLine(run.Out, "      Virus " + outcome.VirusName + " removed: the file is in quarantine as entry " +
+    WriteLine(run.Out, "      Removed " + outcome.VirusName + ": the file is in quarantine, entry " +
                            std::to_string(entry.Number) + ".");
   } else {
     ++run.Left;
-    WriteLine(run.Out, "      Virus " + outcome.VirusName + " NOT removed: " + problem);
+    WriteLine(run.Out, "      NOT removed " + outcome.VirusName + ": " + problem);
   }
 }
 

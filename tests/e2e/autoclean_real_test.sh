@@ -55,7 +55,7 @@ scenario_autoclean_with_the_real_programs() {
 
   local work="$DEMO/c/ZORVALIN" file
   e2e_check "the scan report should name the Kestrel virus" grep -q "Found virus Zorvalink.Demo.Kestrel-1 \[Kestrel\]" "$work/VIRUSCAN.RPT"
-  e2e_check "the clean report should hold a removal" grep -q "removed: the file is in quarantine" "$work/VIRCLEAN.RPT"
+  e2e_check "the clean report should hold a removal" grep -q "Removed Zorvalink.Demo.Kestrel-1: the file is in quarantine" "$work/VIRCLEAN.RPT"
   for file in GAMES/TETRIS.EXE TOOLS/EDIT.EXE TOOLS/OLD/PKZIP.EXE TOOLS/OLD/MOUSE.SYS DOCS/EICAR.COM; do
     e2e_check "$file should have gone into quarantine" [ ! -e "$DEMO/d/$file" ]
   done
