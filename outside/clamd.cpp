@@ -191,9 +191,13 @@ bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
 
 // A daemon on this machine is handed the open file itself: it reads what
 // this user may read, as with a stream, without the copy through the socket.
-ScanOutcome scanPassedFile(int socketFd, int fileFd) {
+// False when the connection failed before an answer came.
+bool passFile(int socketFd, int fileFd, std::string& reply, std::string& problem) {
   static const char kFildes[] = "zFILDES";
-  if (!sendAll(socketFd, kFildes, sizeof kFildes)) return unreadable("clamd closed the connection");
+  if (!sendAll(socketFd, kFildes, sizeof kFildes)) {
+    problem = "clamd closed the connection";
+    return false;
+  }
   char dummy = 0;
   iovec data{&dummy, 1};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
@@ -211,10 +215,58 @@ ScanOutcome scanPassedFile(int socketFd, int fileFd) {
   do {
     sent = sendmsg(socketFd, &message, MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
-  if (sent != 1) return unreadable("clamd did not take the file: " + errnoText(errno));
-  std::string reply, problem;
-  if (!readReply(socketFd, reply, problem)) return unreadable("clamd gave no answer: " + problem);
-  return outcomeOfReply(reply);
+  if (sent != 1) {
+    problem = "clamd did not take the file: " + errnoText(errno);
+    return false;
+  }
+  if (!readReply(socketFd, reply, problem)) return false;
+  // In a session every answer starts with its request's number: "3: ".
+  const size_t colon = reply.find(": ");
+  if (colon != std::string::npos && allDigits(reply.substr(0, colon))) reply.erase(0, colon + 2);
+  return true;
+}
+
+// A worker scans one file after another, so it keeps one session with the
+// daemon open rather than connecting for every file. A process that
+// inherited the session from its parent leaves that one alone.
+struct Session {
+  pid_t Owner = -1;
+  std::string SocketPath;
+  int Fd = -1;
+};
+thread_local Session session;
+
+void endSession() {
+  if (session.Fd >= 0 && session.Owner == getpid()) close(session.Fd);
+  session = Session{};
+}
+
+int sessionWith(const ClamdAddress& address, std::string& problem) {
+  if (session.Fd >= 0 && session.Owner == getpid() && session.SocketPath == address.SocketPath) return session.Fd;
+  endSession();
+  const int fd = connectTo(address, kReplyTimeoutSeconds, problem);
+  if (fd < 0) return -1;
+  static const char kSession[] = "zIDSESSION";
+  if (!sendAll(fd, kSession, sizeof kSession)) {
+    close(fd);
+    problem = "clamd closed the connection";
+    return -1;
+  }
+  session = Session{getpid(), address.SocketPath, fd};
+  return fd;
+}
+
+// The daemon may end an idle session; one fresh session is tried then.
+ScanOutcome scanPassedFile(const ClamdAddress& address, int fileFd) {
+  std::string problem;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = sessionWith(address, problem);
+    if (fd < 0) return unreadable(problem);
+    std::string reply;
+    if (passFile(fd, fileFd, reply, problem)) return outcomeOfReply(reply);
+    endSession();
+  }
+  return unreadable(problem);
 }
 
 }  // namespace
@@ -269,11 +321,11 @@ bool PingClamd(const ClamdAddress& address, std::string& problem) {
 
 ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
   if (lseek(fd, 0, SEEK_SET) != 0) return unreadable(std::string("cannot rewind: ") + std::strerror(errno));
+  if (!address.SocketPath.empty()) return scanPassedFile(address, fd);
   std::string problem;
   Descriptor connection;
   connection.Fd = connectTo(address, kReplyTimeoutSeconds, problem);
   if (connection.Fd < 0) return unreadable(problem);
-  if (!address.SocketPath.empty()) return scanPassedFile(connection.Fd, fd);
   static const char kInstream[] = "zINSTREAM";
   if (!sendAll(connection.Fd, kInstream, sizeof kInstream)) return unreadable("clamd closed the connection");
   std::string readProblem;

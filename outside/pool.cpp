@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -36,37 +37,75 @@ bool writeAll(int fd, const std::string& bytes) {
   return true;
 }
 
-bool readAll(int fd, void* data, size_t size) {
-  auto* bytes = static_cast<char*>(data);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = read(fd, bytes + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 void putText(std::string& message, const std::string& text) {
   const auto length = static_cast<uint32_t>(std::min(text.size(), kMaxReplyText));
   message.append(reinterpret_cast<const char*>(&length), sizeof length);
   message.append(text, 0, length);
 }
 
-bool getText(int fd, std::string& text, uint32_t limit) {
-  uint32_t length = 0;
-  if (!readAll(fd, &length, sizeof length) || length > limit) return false;
-  text.assign(length, '\0');
-  return readAll(fd, text.data(), length);
-}
+// Messages are read in whole buffers, one call for many of them: the
+// per-file cost of the pool is a few system calls, not a dozen.
+class MessageReader {
+ public:
+  explicit MessageReader(int fd) : fd_(fd) {}
+  // False at the end of the stream or on an error.
+  bool fill() {
+    char chunk[65536];
+    ssize_t n;
+    do {
+      n = read(fd_, chunk, sizeof chunk);
+    } while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    buffer_.append(chunk, static_cast<size_t>(n));
+    return true;
+  }
+  size_t available() const { return buffer_.size() - at_; }
+  // A length-prefixed text, when it is all there; `bad` when its length is
+  // beyond `limit`.
+  bool takeText(std::string& text, uint32_t limit, bool& bad) {
+    uint32_t length = 0;
+    if (available() < sizeof length) return false;
+    std::memcpy(&length, buffer_.data() + at_, sizeof length);
+    if (length > limit) {
+      bad = true;
+      return false;
+    }
+    if (available() < sizeof length + length) return false;
+    text.assign(buffer_, at_ + sizeof length, length);
+    at_ += sizeof length + length;
+    return true;
+  }
+  bool takeByte(char& byte) {
+    if (available() < 1) return false;
+    byte = buffer_[at_++];
+    return true;
+  }
+  size_t position() const { return at_; }
+  void rewind(size_t to) { at_ = to; }
+  void compact() {
+    buffer_.erase(0, at_);
+    at_ = 0;
+  }
+
+ private:
+  int fd_;
+  std::string buffer_;
+  size_t at_ = 0;
+};
 
 // The worker's whole life: a path in, a verdict out, until the pool closes
 // its end.
 [[noreturn]] void serveJobs(Engine& engine, int fd) {
   const std::string scratch = UseOwnScratchDirectory(engine);
+  MessageReader jobs(fd);
   std::string path;
-  while (getText(fd, path, kMaxPathLength)) {
+  bool bad = false;
+  for (;;) {
+    if (!jobs.takeText(path, kMaxPathLength, bad)) {
+      if (bad || !jobs.fill()) break;
+      continue;
+    }
+    jobs.compact();
     const ScanOutcome outcome = ScanHostFile(engine, path);
     std::string reply(1, static_cast<char>(outcome.Result));
     putText(reply, outcome.VirusName);
@@ -81,6 +120,7 @@ struct Worker {
   pid_t Pid = -1;
   int Fd = -1;
   std::deque<uint64_t> InFlight;  // job numbers, in the order sent
+  std::shared_ptr<MessageReader> Replies;
 };
 
 struct Pending {
@@ -119,6 +159,7 @@ bool startWorker(ScanPool& pool, Worker& worker) {
   close(fds[1]);
   worker.Pid = pid;
   worker.Fd = fds[0];
+  worker.Replies = std::make_shared<MessageReader>(fds[0]);
   return true;
 }
 
@@ -152,18 +193,36 @@ void replaceWorker(ScanPool& pool, Worker& worker) {
   startWorker(pool, worker);
 }
 
-void readReply(ScanPool& pool, Worker& worker) {
-  char verdict = 0;
-  ScanOutcome outcome;
-  if (!readAll(worker.Fd, &verdict, 1) || !getText(worker.Fd, outcome.VirusName, kMaxReplyText) ||
-      !getText(worker.Fd, outcome.Problem, kMaxReplyText) || verdict < 0 ||
-      verdict > static_cast<char>(Verdict::Unreadable) || worker.InFlight.empty()) {
+// Takes every whole reply the worker has sent; a worker whose stream ends
+// or holds what no worker writes is replaced.
+void readReplies(ScanPool& pool, Worker& worker) {
+  if (!worker.Replies->fill()) {
     replaceWorker(pool, worker);
     return;
   }
-  outcome.Result = static_cast<Verdict>(verdict);
-  finish(pool, worker.InFlight.front(), std::move(outcome));
-  worker.InFlight.pop_front();
+  for (;;) {
+    const size_t start = worker.Replies->position();
+    char verdict = 0;
+    ScanOutcome outcome;
+    bool bad = false;
+    if (!worker.Replies->takeByte(verdict) || !worker.Replies->takeText(outcome.VirusName, kMaxReplyText, bad) ||
+        !worker.Replies->takeText(outcome.Problem, kMaxReplyText, bad)) {
+      if (bad) {
+        replaceWorker(pool, worker);
+        return;
+      }
+      worker.Replies->rewind(start);
+      break;
+    }
+    if (verdict < 0 || verdict > static_cast<char>(Verdict::Unreadable) || worker.InFlight.empty()) {
+      replaceWorker(pool, worker);
+      return;
+    }
+    outcome.Result = static_cast<Verdict>(verdict);
+    finish(pool, worker.InFlight.front(), std::move(outcome));
+    worker.InFlight.pop_front();
+  }
+  worker.Replies->compact();
 }
 
 // Reads every reply that is ready; waits for one when `wait` is set and a
@@ -177,7 +236,7 @@ void collect(ScanPool& pool, bool wait) {
     Worker& worker = pool.Workers[i];
     if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
       if (worker.InFlight.empty()) replaceWorker(pool, worker);
-      else readReply(pool, worker);
+      else readReplies(pool, worker);
     }
   }
 }
@@ -210,7 +269,7 @@ bool anyInFlight(const ScanPool& pool) {
 
 int DefaultWorkers(const EngineSettings& settings) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return settings.Clamd.empty() ? cores : std::min(8 * cores, 16);
+  return settings.Clamd.empty() ? cores : std::min(2 * cores, 16);
 }
 
 ScanPool* StartScanPool(Engine& engine, int workers, ResultSink done) {

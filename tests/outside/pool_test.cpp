@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -92,6 +98,49 @@ TEST(ScanPool, FinishingAnEmptyPoolDeliversNothing) {
   DeliverFinished(*pool);
   FinishScanPool(pool);
   EXPECT_EQ(calls, 0);
+}
+
+// The pool's worker processes: the children of this test process.
+std::vector<pid_t> ChildProcesses() {
+  std::vector<pid_t> pids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // "pid (name) state ppid ...": the name may hold blanks, so read after ")".
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == getpid() && state != 'Z') pids.push_back(std::stoi(name));
+  }
+  return pids;
+}
+
+TEST(ScanPool, AWorkerThatDiesIsReplacedAndTheScanGoesOn) {
+  auto engine = OpenOwn("");
+  ASSERT_TRUE(engine);
+  TempDir dir;
+  std::vector<ScanJob> jobs = ManyJobs(dir, 60);
+  std::vector<ScanOutcome> outcomes;
+  ScanPool* pool = StartScanPool(*engine, 2, [&](const ScanJob&, const ScanOutcome& o) { outcomes.push_back(o); });
+  for (size_t i = 0; i < jobs.size(); ++i) {
+    if (i == 10) {
+      const std::vector<pid_t> workers = ChildProcesses();
+      ASSERT_FALSE(workers.empty());
+      kill(workers.front(), SIGKILL);
+    }
+    SubmitScan(*pool, jobs[i]);
+  }
+  FinishScanPool(pool);
+  ASSERT_EQ(outcomes.size(), jobs.size());
+  // The jobs the dead worker held are lost to it; every later one is read.
+  for (size_t i = 30; i < jobs.size(); ++i)
+    EXPECT_EQ(outcomes[i].Result, Expected(static_cast<int>(i))) << i << ": " << outcomes[i].Problem;
+  EXPECT_TRUE(ChildProcesses().empty()) << "no worker is left behind";
 }
 
 class ClamdPool : public ClamdFixture {};
