@@ -22,8 +22,9 @@
 #include "screen/video.h"
 #include "screen/windows.h"
 #include "setup/ending.h"
+#include "outside/tail.h"
+#include "outside/version.h"
 
-const char* const kVsumVersion = "VSUM 1.00, the Zorvalink virus information viewer";
 
 namespace {
 
@@ -382,25 +383,30 @@ void BrowseVirusList(const VirusList& list, std::string_view startName) {
 }
 
 int VsumMain(int argc, char** argv) {
-  std::vector<std::string> names;
+  if (AnswerHelpOrVersion(argc, argv, "VSUM.EXE", kUsage)) return kVsumExitNormal;
+  if (argc == 2 && std::string_view(argv[1]) == "/?") {
+    std::fputs(kUsage, stdout);
+    return kVsumExitNormal;
+  }
   for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument == "--help" || argument == "/?") {
-      std::fputs(kUsage, stdout);
-      return kVsumExitNormal;
-    }
-    if (argument == "--version") {
-      std::printf("%s\n", kVsumVersion);
-      return kVsumExitNormal;
-    }
-    if (argument[0] == '-' || argument[0] == '/' || !names.empty()) {
-      printProblem("VSUM: " + argument + " is not understood.");
+    if (argv[i][0] == '-') {
+      printProblem("VSUM: " + std::string(argv[i]) + " is not understood.");
       std::fputs(kUsage, stderr);
       return kVsumExitNoList;
     }
-    names.push_back(argument);
   }
+  // The same tail as the other programs take; VSUM knows no switches, and
+  // its one word is a name to start at.
+  CommandTail tail;
   std::string problem;
+  if (!ParseCommandTail(TailFromArguments(argc, argv), {}, tail, problem) ||
+      tail.Targets.size() + tail.Tags.size() > 1) {
+    printProblem("VSUM: " + (problem.empty() ? std::string("give one name at most.") : problem));
+    std::fputs(kUsage, stderr);
+    return kVsumExitNoList;
+  }
+  std::vector<std::string> names = tail.Targets;
+  for (const std::string& tag : tail.Tags) names.push_back(tag);
   if (!LoadDriveMapFromEnvironment(problem)) {
     printProblem("VSUM: " + problem);
     return kVsumExitNoList;

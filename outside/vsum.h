@@ -10,7 +10,6 @@
 constexpr int kVsumExitNormal = 0;
 constexpr int kVsumExitNoList = 2;  // no list, no drive map, or no terminal
 
-extern const char* const kVsumVersion;
 
 // VIRLIST.TXT beside the program (a DOS path), else in the current
 // directory or along PATH; "" when none is found.

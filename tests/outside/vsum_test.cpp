@@ -258,9 +258,10 @@ struct ArgumentCase {
 const ArgumentCase kArgumentCases[] = {
     {"help", {"--help"}, 0, "Usage: VSUM [NAME]", ""},
     {"help the DOS way", {"/?"}, 0, "Usage: VSUM [NAME]", ""},
-    {"version", {"--version"}, 0, "VSUM 1.00", ""},
+    {"version", {"--version"}, 0, "VSUM.EXE 1.0", ""},
     {"an unknown option", {"--colour"}, 2, "", "VSUM: --colour is not understood."},
-    {"two names", {"Kestrel", "Marmot"}, 2, "", "VSUM: Marmot is not understood."},
+    {"two names", {"Kestrel", "Marmot"}, 2, "", "VSUM: give one name at most."},
+    {"a switch", {"/SUB"}, 2, "", "VSUM: Unknown switch /SUB."},
     {"no list anywhere", {}, 2, "", "VSUM: the virus list VIRLIST.TXT is neither beside VSUM"},
 };
 
