@@ -198,11 +198,48 @@ std::string plainVirusName(std::string name) {
   return PrintableText(name);
 }
 
+// Up to this size a file is read into memory and scanned there: mapping
+// every small file costs more (a page fault per page, and a flush of every
+// processor's address cache when the map goes) than copying it.
+constexpr off_t kReadWholeUpTo = 16 * 1024 * 1024;
+
+// The file's bytes in `buffer`; false when it cannot be read whole.
+bool readWhole(int fd, off_t size, std::vector<char>& buffer) {
+  buffer.resize(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+cl_error_t scanInMemory(const Engine& engine, int fd, const std::string& hostPath, const char** virusName,
+                        cl_scan_options& options, bool& done) {
+  struct stat info {};
+  thread_local std::vector<char> buffer;
+  done = false;
+  if (fstat(fd, &info) != 0 || info.st_size <= 0 || info.st_size > kReadWholeUpTo || !readWhole(fd, info.st_size, buffer))
+    return CL_CLEAN;
+  cl_fmap_t* map = cl_fmap_open_memory(buffer.data(), buffer.size());
+  if (map == nullptr) return CL_CLEAN;
+  unsigned long scanned = 0;
+  const cl_error_t result =
+      cl_scanmap_callback(map, hostPath.c_str(), virusName, &scanned, engine.Local, &options, nullptr);
+  cl_fmap_close(map);
+  done = true;
+  return result;
+}
+
 ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPath) {
   const char* virusName = nullptr;
   unsigned long scanned = 0;
   cl_scan_options options = engine.Options;
-  cl_error_t result = cl_scandesc(fd, hostPath.c_str(), &virusName, &scanned, engine.Local, &options);
+  bool done = false;
+  cl_error_t result = scanInMemory(engine, fd, hostPath, &virusName, options, done);
+  if (!done) result = cl_scandesc(fd, hostPath.c_str(), &virusName, &scanned, engine.Local, &options);
   if (result == CL_CLEAN) return ScanOutcome{};
   if (result == CL_VIRUS) {
     ScanOutcome outcome;
