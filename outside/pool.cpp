@@ -269,7 +269,7 @@ bool anyInFlight(const ScanPool& pool) {
 
 int DefaultWorkers(const EngineSettings& settings) {
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  return settings.Clamd.empty() ? cores : std::min(8 * cores, 16);
+  return settings.Clamd.empty() ? cores : std::min(4 * cores, 16);
 }
 
 ScanPool* StartScanPool(Engine& engine, int workers, ResultSink done) {
