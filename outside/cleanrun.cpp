@@ -168,8 +168,7 @@ int RunCleaner(std::string_view tailText) {
   if (!ParseCommandTail(tailText, kCleanSwitches, run.Tail, problem)) {
     // AutoClean reads the report of every run; a refusal must be in it.
     const std::string report = ReportNamedIn(tailText);
-    std::string reportHost;
-    if (!report.empty() && DosToHost(report, reportHost)) OpenReport(run.Out, reportHost);
+    if (!report.empty()) OpenReport(run.Out, report);
     return fail(run, problem);
   }
   run.Text = &MessagesFor(run.Tail);
@@ -178,8 +177,7 @@ int RunCleaner(std::string_view tailText) {
     return number.empty() ? listQuarantine(run.Out) : restoreEntry(run.Out, number);
   }
   const std::string report = SwitchArgument(run.Tail, "REPORT");
-  std::string reportHost;
-  if (!report.empty() && (!DosToHost(report, reportHost) || !OpenReport(run.Out, reportHost)))
+  if (!report.empty() && !OpenReport(run.Out, report))
     return fail(run, "Cannot write the report " + report + ".");
 
   run.Generic = HasSwitch(run.Tail, "GENERIC");
@@ -207,10 +205,7 @@ int RunCleaner(std::string_view tailText) {
     if (target.Memory) {
       const std::vector<std::string> files = RunningProgramFiles(false);
       run.MemoryResultsLeft += files.size();
-      for (const std::string& host : files) {
-        const std::string dos = HostToDos(host);
-        SubmitScan(*pool, ScanJob{host, dos.empty() ? PrintableText(host) : dos, 0});
-      }
+      for (const std::string& host : files) SubmitScan(*pool, ScanJob{host, ShownPath(host), 0});
       continue;
     }
     if (!target.Found) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "dos/files.h"
+#include "dos/paths.h"
 #include "screen/cp437.h"
 
 namespace {
@@ -28,7 +29,9 @@ void writeConsole(ProgramOutput& out, std::string_view text) {
 
 }  // namespace
 
-bool OpenReport(ProgramOutput& out, const std::string& hostPath) {
+bool OpenReport(ProgramOutput& out, const std::string& dosPath) {
+  std::string hostPath;
+  if (!DosToHost(dosPath, hostPath)) return false;
   out.ReportFd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   out.ReportFailed = false;
   return out.ReportFd >= 0;

@@ -18,8 +18,9 @@ struct ProgramOutput {
   std::chrono::steady_clock::time_point LastProgress{};
 };
 
-// Creates (or empties) the report; false when it cannot be written.
-bool OpenReport(ProgramOutput& out, const std::string& hostPath);
+// Creates (or empties) the report named by a DOS path; false when it
+// cannot be written there.
+bool OpenReport(ProgramOutput& out, const std::string& dosPath);
 // Closes the report; false when a write to it had failed.
 bool CloseReport(ProgramOutput& out);
 

@@ -17,7 +17,6 @@
 #include "outside/output.h"
 #include "outside/pool.h"
 #include "outside/quarantine.h"
-#include "outside/printable.h"
 #include "outside/selection.h"
 #include "outside/tags.h"
 #include "outside/targets.h"
@@ -106,7 +105,7 @@ void takeResult(ScanRun& run, const ScanJob& job, const ScanOutcome& outcome) {
       WriteLine(run.Out, "    " + job.DosPath + " - not readable: " + outcome.Problem);
       break;
     case Verdict::Clean:
-      if (run.Validation != nullptr) {
+      if (run.Validation != nullptr && !fromMemory) {
         const ValidationNote note = ValidateFile(*run.Validation, job.HostPath, job.DosPath);
         for (const std::string& line : note.CheckFileLines) WriteLine(run.Out, "    " + line);
         if (note.Problem) ++run.Count.Problems;
@@ -162,8 +161,7 @@ void scanMemory(ScanRun& run, ScanPool& pool, bool complete) {
       run.Count.Bytes += size;
       continue;
     }
-    const std::string dos = HostToDos(host);
-    jobs.push_back(ScanJob{host, dos.empty() ? PrintableText(host) : dos, size});
+    jobs.push_back(ScanJob{host, ShownPath(host), size});
   }
   run.MemoryResultsLeft = jobs.size();
   for (ScanJob& job : jobs) SubmitScan(pool, std::move(job));
@@ -230,8 +228,7 @@ int RunScanner(const std::string& programName, std::string_view tailText) {
   run.Text = &MessagesFor(run.Tail);
 
   const std::string report = SwitchArgument(run.Tail, "REPORT");
-  std::string reportHost;
-  if (!report.empty() && (!DosToHost(report, reportHost) || !OpenReport(run.Out, reportHost)))
+  if (!report.empty() && !OpenReport(run.Out, report))
     return fail(run.Out, programName, "Cannot write the report " + report + ".");
 
   const bool network = programName == "NETSCAN.EXE";

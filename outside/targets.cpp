@@ -1,6 +1,7 @@
 #include "outside/targets.h"
 
 #include "dos/paths.h"
+#include "outside/printable.h"
 #include "screen/text.h"
 
 namespace {
@@ -28,6 +29,11 @@ Target resolve(const std::string& given) {
 }
 
 }  // namespace
+
+std::string ShownPath(const std::string& hostPath) {
+  const std::string dos = HostToDos(hostPath);
+  return dos.empty() ? PrintableText(hostPath) : dos;
+}
 
 std::vector<Target> ResolveTargets(const std::vector<std::string>& given) {
   std::vector<Target> targets;

@@ -13,3 +13,7 @@ struct Target {
 };
 
 std::vector<Target> ResolveTargets(const std::vector<std::string>& given);
+
+// How a host file is named in a report: its DOS path, or, when no drive
+// holds it (a running program elsewhere), its host path made printable.
+std::string ShownPath(const std::string& hostPath);
