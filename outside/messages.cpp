@@ -8,17 +8,19 @@ const ProgramMessages kEnglish = {
     "Files not readable:",  "Time:",             "No viruses were found.",
     "Viruses were found: see the lines above."};
 
+// The messages are in the PC character set, as the reports are: 0x82 is
+// "é", 0xA0 "á", 0xA1 "í".
 const ProgramMessages kFrench = {
-    "Analyse commencee",     "Analyse de",          "la memoire",
-    "fichiers",              "Fichiers analyses:",  "Virus trouves:",
-    "Fichiers illisibles:",  "Duree:",              "Aucun virus n'a ete trouve.",
-    "Des virus ont ete trouves: voir ci-dessus."};
+    "Analyse commenc\x82" "e",      "Analyse de",               "la m\x82moire",
+    "fichiers",                      "Fichiers analys\x82s:",   "Virus trouv\x82s:",
+    "Fichiers illisibles:",          "Dur\x82" "e:",            "Aucun virus n'a \x82t\x82 trouv\x82.",
+    "Des virus ont \x82t\x82 trouv\x82s: voir ci-dessus."};
 
 const ProgramMessages kSpanish = {
-    "Analisis iniciado",      "Analizando",             "la memoria",
-    "archivos",               "Archivos analizados:",   "Virus encontrados:",
-    "Archivos ilegibles:",    "Tiempo:",                "No se encontraron virus.",
-    "Se encontraron virus: vea las lineas de arriba."};
+    "An\xA0lisis iniciado",         "Analizando",               "la memoria",
+    "archivos",                      "Archivos analizados:",     "Virus encontrados:",
+    "Archivos ilegibles:",           "Tiempo:",                  "No se encontraron virus.",
+    "Se encontraron virus: vea las l\xA1neas de arriba."};
 
 }  // namespace
 

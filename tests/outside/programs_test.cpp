@@ -243,6 +243,15 @@ TEST_F(OutsidePrograms, ValidationCodesAreAddedCheckedAndRemoved) {
   EXPECT_EQ(r.Status, 0) << "no record left to disagree\n" << r.Output;
 }
 
+TEST_F(OutsidePrograms, FrenchAndSpanishSummariesInUnicodeOnTheConsoleAndPcTextInTheReport) {
+  plain("c/WORK/OK.COM");
+  ProgramResult r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM/FR/REPORT", "C:\\WORK\\FR.RPT"});
+  EXPECT_NE(r.Output.find("Fichiers analys\u00e9s:"), std::string::npos) << r.Output;
+  EXPECT_NE(FileText(host("c/WORK/FR.RPT")).find("Fichiers analys\x82s:"), std::string::npos);
+  r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM/SP"});
+  EXPECT_NE(r.Output.find("No se encontraron virus."), std::string::npos) << r.Output;
+}
+
 TEST_F(OutsidePrograms, HelpAndVersionAnswerWithoutWork) {
   for (const char* program : {"SCAN.EXE", "NETSCAN.EXE", "CLEAN.EXE"}) {
     const ProgramResult help = run(program, {"--help"});
