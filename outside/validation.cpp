@@ -15,48 +15,8 @@
 #include "dos/find.h"
 #include "dos/paths.h"
 #include "dos/textfile.h"
-#include "outside/sha256.h"
+#include "outside/checkfile.h"
 #include "screen/text.h"
-
-namespace {
-
-constexpr const char* kAvFileName = "ZVCODES.AV";
-constexpr const char* kRdFileName = "ZVCODES.RD";
-// Check files are written here first and renamed over the old one.
-constexpr const char* kTemporaryFileName = "ZVCODES.$$$";
-constexpr const char* kAvHeader = "ZORVALINK VALIDATION AV 1";
-constexpr const char* kRdHeader = "ZORVALINK VALIDATION RD 1";
-constexpr size_t kMaxCheckFileSize = 64 * 1024 * 1024;
-constexpr size_t kMaxExclusionListSize = 1024 * 1024;
-constexpr size_t kMaxKeyLength = 1024;
-constexpr size_t kDigestLength = 64;
-constexpr uint32_t kModeBits = 07777;
-constexpr size_t kReadChunk = 64 * 1024;
-
-enum class RecordKind { Av, RdAv };
-
-struct Record {
-  std::string Digest;  // 64 lower-case hex digits
-  uint64_t Size = 0;
-  // Recovery data, kept by RD/AV records only.
-  uint32_t Mode = 0;  // permission bits
-  int64_t ModifiedSeconds = 0;
-  uint32_t ModifiedNanoseconds = 0;
-};
-
-struct CheckFile {
-  RecordKind Kind = RecordKind::Av;
-  std::string HostPath, DosPath;
-  bool PerDirectory = true;  // removed when left with no records
-  bool LeftAlone = false;    // could not be read as a check file, so never written
-  bool Changed = false;
-  mode_t Permissions = 0644;
-  std::map<std::string, Record> Records;
-};
-
-enum class ReadResult { Read, Missing, Unusable };
-
-}  // namespace
 
 struct ValidationRun {
   ValidationAction Action = ValidationAction::None;
@@ -72,264 +32,6 @@ struct ValidationRun {
 };
 
 namespace {
-
-// Reads a regular file that is no link, without waiting on a FIFO or device.
-ReadResult readRegularFile(const std::string& hostPath, size_t limit, std::string& bytes, mode_t* permissions) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) {
-    close(fd);
-    return ReadResult::Unusable;
-  }
-  if (permissions) *permissions = st.st_mode & kModeBits;
-  bytes.clear();
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || bytes.size() + size_t(got) > limit) {
-      close(fd);
-      return ReadResult::Unusable;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, size_t(got));
-  }
-  close(fd);
-  return ReadResult::Read;
-}
-
-// The digest, size, mode and time of a file; false when it cannot be read.
-bool measureFile(const std::string& hostPath, Record& record) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
-  Sha256 sha;
-  Sha256Start(sha);
-  std::vector<char> buffer(kReadChunk);
-  uint64_t size = 0;
-  for (;;) {
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      close(fd);
-      return false;
-    }
-    if (got == 0) break;
-    Sha256Add(sha, buffer.data(), size_t(got));
-    size += uint64_t(got);
-  }
-  close(fd);
-  record.Digest = Sha256Hex(Sha256Finish(sha));
-  record.Size = size;
-  record.Mode = st.st_mode & kModeBits;
-  record.ModifiedSeconds = st.st_mtim.tv_sec;
-  record.ModifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
-  return true;
-}
-
-// ---- Record lines ---------------------------------------------------------
-
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-bool isHexDigit(char ch) { return isDigit(ch) || (ch >= 'a' && ch <= 'f'); }
-
-// Takes the text up to the next space (or the end) off the front of `line`.
-std::string_view takeField(std::string_view& line) {
-  const size_t space = line.find(' ');
-  const std::string_view field = line.substr(0, space);
-  line = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
-  return field;
-}
-
-bool parseNumber(std::string_view text, unsigned base, uint64_t max, uint64_t& value) {
-  if (text.empty() || text.size() > 20) return false;
-  value = 0;
-  for (char ch : text) {
-    const unsigned digit = unsigned(ch - '0');
-    if (!isDigit(ch) || digit >= base || value > (max - digit) / base) return false;
-    value = value * base + digit;
-  }
-  return true;
-}
-
-// "SECONDS.NANOSECONDS", the seconds perhaps negative.
-bool parseTime(std::string_view text, int64_t& seconds, uint32_t& nanoseconds) {
-  const bool negative = !text.empty() && text[0] == '-';
-  if (negative) text.remove_prefix(1);
-  const size_t dot = text.find('.');
-  if (dot == std::string_view::npos || text.size() - dot - 1 != 9) return false;
-  uint64_t whole = 0, part = 0;
-  if (!parseNumber(text.substr(0, dot), 10, uint64_t(INT64_MAX), whole) ||
-      !parseNumber(text.substr(dot + 1), 10, 999999999, part))
-    return false;
-  seconds = negative ? -int64_t(whole) : int64_t(whole);
-  nanoseconds = uint32_t(part);
-  return true;
-}
-
-// A key holds no control byte, so a record stays one line.
-bool validKey(std::string_view key) {
-  if (key.empty() || key.size() > kMaxKeyLength) return false;
-  for (unsigned char ch : key)
-    if (ch < 0x20 || ch == 0x7F) return false;
-  return true;
-}
-
-std::string keyOf(std::string_view name) { return UpperCaseNational(name); }
-
-// AV: "DIGEST SIZE KEY"; RD/AV: "DIGEST SIZE MODE SECONDS.NANOSECONDS KEY".
-// The key comes last, so it may hold spaces.
-bool parseRecordLine(std::string_view line, RecordKind kind, std::string& key, Record& record) {
-  const std::string_view digest = takeField(line);
-  if (digest.size() != kDigestLength) return false;
-  for (char ch : digest)
-    if (!isHexDigit(ch)) return false;
-  record.Digest = std::string(digest);
-  if (!parseNumber(takeField(line), 10, UINT64_MAX, record.Size)) return false;
-  if (kind == RecordKind::RdAv) {
-    uint64_t mode = 0;
-    if (!parseNumber(takeField(line), 8, kModeBits, mode)) return false;
-    record.Mode = uint32_t(mode);
-    if (!parseTime(takeField(line), record.ModifiedSeconds, record.ModifiedNanoseconds)) return false;
-  }
-  if (!validKey(line)) return false;
-  key = keyOf(line);
-  return true;
-}
-
-std::string recordLine(const std::string& key, const Record& record, RecordKind kind) {
-  std::string line = record.Digest + " " + std::to_string(record.Size) + " ";
-  if (kind == RecordKind::RdAv) {
-    char recovery[64];
-    const bool negative = record.ModifiedSeconds < 0;
-    const uint64_t seconds = negative ? 0 - uint64_t(record.ModifiedSeconds) : uint64_t(record.ModifiedSeconds);
-    snprintf(recovery, sizeof recovery, "%04o %s%llu.%09u ", unsigned(record.Mode), negative ? "-" : "",
-             static_cast<unsigned long long>(seconds), unsigned(record.ModifiedNanoseconds));
-    line += recovery;
-  }
-  return line + key;
-}
-
-const char* headerOf(RecordKind kind) { return kind == RecordKind::Av ? kAvHeader : kRdHeader; }
-
-// ---- Check files ----------------------------------------------------------
-
-// The lines of a check file: LF ends a line, a CR before it is dropped, and
-// Ctrl-Z ends the text as a DOS editor may have left it.
-std::vector<std::string_view> checkFileLines(std::string_view text) {
-  text = text.substr(0, text.find('\x1A'));
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  }
-  return lines;
-}
-
-void parseCheckFile(std::string_view text, CheckFile& file, std::vector<std::string>& lines) {
-  const std::vector<std::string_view> all = checkFileLines(text);
-  if (all.empty() || all[0] != headerOf(file.Kind)) {
-    file.LeftAlone = true;
-    lines.push_back(file.DosPath + " is not a check file of this version; left alone");
-    return;
-  }
-  size_t damaged = 0, firstDamaged = 0;
-  for (size_t i = 1; i < all.size(); ++i) {
-    std::string key;
-    Record record;
-    if (all[i].empty()) continue;
-    if (parseRecordLine(all[i], file.Kind, key, record)) {
-      file.Records[key] = record;
-    } else if (damaged++ == 0) {
-      firstDamaged = i + 1;
-    }
-  }
-  if (damaged == 1)
-    lines.push_back(file.DosPath + " line " + std::to_string(firstDamaged) + " is damaged and left out");
-  else if (damaged > 1)
-    lines.push_back(file.DosPath + " has " + std::to_string(damaged) + " damaged lines (first " +
-                    std::to_string(firstDamaged) + "), left out");
-}
-
-// False when the file is there but cannot be read; `lines` then says so.
-bool loadCheckFile(CheckFile& file, std::vector<std::string>& lines) {
-  std::string text;
-  switch (readRegularFile(file.HostPath, kMaxCheckFileSize, text, &file.Permissions)) {
-    case ReadResult::Missing:
-      return true;
-    case ReadResult::Unusable:
-      file.LeftAlone = true;
-      lines.push_back(file.DosPath + " cannot be read; left alone");
-      return false;
-    case ReadResult::Read:
-      break;
-  }
-  parseCheckFile(text, file, lines);
-  return !file.LeftAlone;
-}
-
-std::string directoryOfHostPath(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string hostPathIn(const std::string& directory, const char* name) {
-  return directory == "/" ? std::string("/") + name : directory + "/" + name;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t put = write(fd, bytes.data(), bytes.size());
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes.remove_prefix(size_t(put));
-  }
-  return true;
-}
-
-// Writes the text beside the file and renames it over, so a failure leaves
-// the old file whole; errno tells why on false.
-bool replaceFile(const std::string& hostPath, std::string_view text, mode_t permissions) {
-  const std::string temporary = hostPathIn(directoryOfHostPath(hostPath), kTemporaryFileName);
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-  if (fd < 0 && errno == EEXIST) {
-    // Left by a run that was broken off.
-    unlink(temporary.c_str());
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-  }
-  if (fd < 0) return false;
-  const bool written = writeAll(fd, text) && fsync(fd) == 0;
-  const int writeError = errno;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), hostPath.c_str()) != 0) {
-    const int error = written ? errno : writeError;
-    unlink(temporary.c_str());
-    errno = error;
-    return false;
-  }
-  return true;
-}
-
-void writeCheckFile(const CheckFile& file, std::vector<std::string>& problems) {
-  if (!file.Changed || file.LeftAlone) return;
-  if (file.PerDirectory && file.Records.empty()) {
-    if (unlink(file.HostPath.c_str()) != 0 && errno != ENOENT)
-      problems.push_back(file.DosPath + " cannot be removed: " + std::strerror(errno));
-    return;
-  }
-  std::vector<std::string> lines{headerOf(file.Kind)};
-  for (const auto& [key, record] : file.Records) lines.push_back(recordLine(key, record, file.Kind));
-  if (!replaceFile(file.HostPath, DosText(lines), file.Permissions))
-    problems.push_back(file.DosPath + " cannot be written: " + std::strerror(errno));
-}
-
 // ---- The walk ---------------------------------------------------------------
 
 bool usesAvFile(ValidationAction action) {
@@ -369,7 +71,7 @@ void dropRecordsOfLostFiles(CheckFile& file, const std::string& dosDirectory, Va
 void leaveDirectory(ValidationRun& run) {
   for (std::optional<CheckFile>* file : {&run.Av, &run.Rd}) {
     if (!*file) continue;
-    writeCheckFile(**file, run.WriteProblems);
+    WriteCheckFile(**file, run.WriteProblems);
     file->reset();
   }
   run.HostDirectory.clear();
@@ -379,7 +81,7 @@ CheckFile directoryCheckFile(RecordKind kind, const std::string& hostDirectory, 
   CheckFile file;
   file.Kind = kind;
   const char* name = kind == RecordKind::Av ? kAvFileName : kRdFileName;
-  file.HostPath = hostPathIn(hostDirectory, name);
+  file.HostPath = HostPathIn(hostDirectory, name);
   file.DosPath = dosPrefix + name;
   return file;
 }
@@ -392,7 +94,7 @@ void enterDirectory(ValidationRun& run, const std::string& hostDirectory, const 
   if (usesAvFile(run.Action)) run.Av = directoryCheckFile(RecordKind::Av, hostDirectory, dosPrefix);
   if (usesRdFile(run.Action)) run.Rd = directoryCheckFile(RecordKind::RdAv, hostDirectory, dosPrefix);
   for (std::optional<CheckFile>* file : {&run.Av, &run.Rd})
-    if (*file && loadCheckFile(**file, lines) && isRemove(run.Action))
+    if (*file && LoadCheckFile(**file, lines) && isRemove(run.Action))
       dropRecordsOfLostFiles(**file, dosPrefix, run.Counts);
 }
 
@@ -427,7 +129,7 @@ void checkFile(ValidationRun& run, const std::vector<Lookup>& lookups, const std
     return;
   }
   Record now;
-  if (!measureFile(hostPath, now)) {
+  if (!MeasureFile(hostPath, now)) {
     note.Line = unreadableLine(dosPath);
     note.Problem = true;
     return;
@@ -452,12 +154,12 @@ void addRecord(ValidationRun& run, CheckFile& file, const std::string& key, cons
                const std::string& dosPath, ValidationNote& note) {
   if (file.LeftAlone) return;
   Record now;
-  if (!measureFile(hostPath, now)) {
+  if (!MeasureFile(hostPath, now)) {
     note.Line = unreadableLine(dosPath);
     note.Problem = true;
     return;
   }
-  if (!validKey(key)) {
+  if (!ValidCheckKey(key)) {
     note.Line = dosPath + " has a name no check file can hold";
     note.Problem = true;
     return;
@@ -489,7 +191,7 @@ void findUncertified(ValidationRun& run, const std::string& key, const std::stri
 
 bool loadExclusionList(const std::string& hostPath, std::vector<std::string>& patterns, std::string& problem) {
   std::string text;
-  if (readRegularFile(hostPath, kMaxExclusionListSize, text, nullptr) != ReadResult::Read) {
+  if (ReadRegularFile(hostPath, kMaxExclusionListSize, text, nullptr) != ReadResult::Read) {
     problem = "The exclusion list " + hostPath + " cannot be read";
     return false;
   }
@@ -497,7 +199,7 @@ bool loadExclusionList(const std::string& hostPath, std::vector<std::string>& pa
     const size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos) continue;
     line = line.substr(start, line.find_last_not_of(" \t") - start + 1);
-    patterns.push_back(keyOf(line));
+    patterns.push_back(CheckKeyOf(line));
   }
   return true;
 }
@@ -515,7 +217,7 @@ bool loadNamedCheckFile(ValidationRun& run, const std::string& hostPath, std::st
     return false;
   }
   std::vector<std::string> lines;
-  if (!loadCheckFile(file, lines)) {
+  if (!LoadCheckFile(file, lines)) {
     problem = lines.empty() ? file.DosPath + " cannot be read" : lines.front();
     return false;
   }
@@ -552,8 +254,8 @@ ValidationNote ValidateFile(ValidationRun& run, const std::string& hostPath, con
   if (run.Action == ValidationAction::None || IsCheckFileName(name)) return note;
   if (run.Named && AbsoluteHostPath(hostPath) == run.NamedAbsolutePath) return note;
   if (usesAvFile(run.Action) || usesRdFile(run.Action))
-    enterDirectory(run, directoryOfHostPath(hostPath), dosPrefix, note.CheckFileLines);
-  const std::string key = keyOf(run.Named ? dosPath : name);
+    enterDirectory(run, DirectoryOfHostPath(hostPath), dosPrefix, note.CheckFileLines);
+  const std::string key = CheckKeyOf(run.Named ? dosPath : name);
   switch (run.Action) {
     case ValidationAction::CheckAv:
     case ValidationAction::CheckAll:
@@ -595,14 +297,14 @@ bool FinishValidation(ValidationRun* run, std::string& problem) {
   if (!run) return true;
   const std::unique_ptr<ValidationRun> owned(run);
   leaveDirectory(*run);
-  if (run->Named) writeCheckFile(*run->Named, run->WriteProblems);
+  if (run->Named) WriteCheckFile(*run->Named, run->WriteProblems);
   problem.clear();
   for (const std::string& line : run->WriteProblems) problem += (problem.empty() ? "" : "\n") + line;
   return run->WriteProblems.empty();
 }
 
 bool IsCheckFileName(std::string_view dosFileName) {
-  const std::string name = keyOf(dosFileName);
+  const std::string name = CheckKeyOf(dosFileName);
   return name == kAvFileName || name == kRdFileName || name == kTemporaryFileName;
 }
 
