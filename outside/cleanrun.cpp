@@ -195,6 +195,7 @@ int RunCleaner(std::string_view tailText) {
   bool memoryOnly = true;
   for (const Target& t : targets) memoryOnly = memoryOnly && t.Memory;
   const EngineSettings settings = EngineSettingsFromEnvironment(memoryOnly);
+  WriteLine(run.Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(run, problem);
 

@@ -322,6 +322,23 @@ void CloseEngine(Engine* engine) {
   delete engine;
 }
 
+std::string DescribeEngine(const EngineSettings& settings) {
+  std::string text;
+  auto add = [&](const std::string& path) {
+    // Our own files by name; others by their whole path.
+    const std::string name = fs::path(path).filename().string();
+    text += (text.empty() ? "" : ", ") + (name == kOwnDatabase || name == "ZORVALIN.DAT" ? name : path);
+  };
+  if (!settings.Clamd.empty()) {
+    text = "clamd at " + PrintableText(settings.Clamd);
+    for (const std::string& extra : settings.ExtraDatabases) text += " + " + PrintableText(fs::path(extra).filename().string());
+    return text;
+  }
+  for (const std::string& db : settings.Databases) add(PrintableText(db));
+  for (const std::string& db : settings.ExtraDatabases) add(PrintableText(db));
+  return "signatures " + text;
+}
+
 std::string UseOwnScratchDirectory(Engine& engine) {
   if (engine.Local == nullptr) return {};
   const char* tmp = std::getenv("TMPDIR");

@@ -18,6 +18,10 @@ struct EngineSettings {
 // ClamAV's full databases take seconds to load.
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
 
+// One line for a report's head: "clamd at /run/clamav/clamd.ctl" or
+// "signatures VIRSIG.NDB, /var/lib/clamav".
+std::string DescribeEngine(const EngineSettings& settings);
+
 struct Engine;
 
 // Null, with the reason in `problem` (naming the database or the daemon),

@@ -254,6 +254,7 @@ int RunScanner(const std::string& programName, std::string_view tailText) {
     if (!DosToHost(extra, host)) return fail(run.Out, programName, "Cannot find the signature file " + extra + ".");
     settings.ExtraDatabases.push_back(host);
   }
+  WriteLine(run.Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(run.Out, programName, problem);
 
