@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # A clamd for the demo: loads Zorvalink's signatures (and ClamAV's own when
-# /var/lib/clamav holds them) and listens on a socket under build/demo, so
+# /var/lib/clamav holds them) and listens on a socket under build/clamd, so
 # the shell's scans can be run through a daemon as a site's shared one would.
 #   scripts/clamd.sh start   start it (once) and say how to use it
 #   scripts/clamd.sh stop    stop it
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-dir="$here/build/demo/clamd"
+dir="$here/build/clamd"
 socket="$dir/clamd.sock"
 pidfile="$dir/clamd.pid"
 
