@@ -35,7 +35,7 @@ How the file is read:
   the disinfector mark, so only the entry lines carry a tag or the mark.
 
 Disinfector:
-  Clean-Up   CLEAN removes the virus and repairs the file.
+  Clean-Up   CLEAN moves infected files into the quarantine.
   Delete     CLEAN cannot repair the file: delete it, restore a clean copy.
   none       Nothing here removes it: restore from a clean backup.
 Infects:  C COM files, E EXE files, O overlay files, B boot sectors,
@@ -54,22 +54,22 @@ OWN_ENTRIES = [
      "characters that anti-virus programs agree to report as if it were a "
      "virus, so that a scanner can be tried without a real one. It does "
      "nothing when run but print a short message. Zorvalink reports it as "
-     "Eicar; CLEAN removes the file, as there is nothing in it to keep."),
+     "Eicar; CLEAN moves the file into the quarantine."),
     ("Kestrel", "Clean-Up", "C,E", "P", "1,808", "Kestrel",
      "A demonstration signature of Zorvalink's own test set; files holding "
      "its marker are reported as Kestrel. It stands for a quick program "
-     "infector that hovers over COM and EXE files. CLEAN takes the marker "
-     "out and leaves the rest of the file as it was."),
+     "infector that hovers over COM and EXE files. CLEAN moves infected "
+     "files into the quarantine."),
     ("Marmot", "Clean-Up", "C", "S", "2,048", "Marmot",
      "A demonstration signature of Zorvalink's own test set; files holding "
      "its marker are reported as Marmot. It stands for a sleepy resident "
      "virus that burrows into COM files and slows the system down in "
-     "winter. CLEAN removes the marker."),
+     "winter. CLEAN moves infected files into the quarantine."),
     ("Quokka", "Clean-Up", "E", "T", "1,234", "Quokka",
      "A demonstration signature of Zorvalink's own test set; files holding "
      "its marker are reported as Quokka. It stands for a cheerful EXE "
-     "infector that smiles on the screen now and then. CLEAN removes the "
-     "marker."),
+     "infector that smiles on the screen now and then. CLEAN moves "
+     "infected files into the quarantine."),
     ("Ocelot", "Delete", "C,E,O", "P,D", "Varies", "Ocelot",
      "A demonstration signature of Zorvalink's own test set; files holding "
      "its marker are reported as Ocelot. It stands for a spotted, "
@@ -84,7 +84,7 @@ OWN_ENTRIES = [
      "A demonstration signature of the extra part of Zorvalink's own test "
      "set; files holding its marker are reported as Tapir. It stands for a "
      "shy infector of EXE and overlay files that sniffs at data files. "
-     "CLEAN removes the marker."),
+     "CLEAN moves infected files into the quarantine."),
 ]
 
 OWN_NAMES = {entry[0] for entry in OWN_ENTRIES}
@@ -147,7 +147,7 @@ HABITS = [
     "It keeps a counter of the files it has reached.",
 ]
 REMEDIES = {
-    "Clean-Up": "CLEAN removes it and repairs the file.",
+    "Clean-Up": "CLEAN moves infected files into the quarantine.",
     "Delete": "CLEAN cannot repair the file: delete it and restore a copy.",
     "none": "Nothing in this set removes it; restore from a clean backup.",
 }
