@@ -89,6 +89,9 @@ void cleanTarget(CleanRun& run, ScanPool& pool, const Target& target) {
     ++run.Problems;
     WriteLine(run.Out, "    " + dosPath + " - " + problem);
   };
+  visitor.Note = [&](const std::string& dosPath, const std::string& note) {
+    WriteLine(run.Out, "    " + dosPath + " - " + note);
+  };
   // The remover takes everything below its target: the drives and
   // directories it is given are where the scan found the virus.
   WalkTarget(target.Host, target.Dos, true, visitor);

@@ -181,6 +181,9 @@ void scanTarget(ScanRun& run, ScanPool& pool, const Target& target) {
     ++run.Count.Problems;
     WriteLine(run.Out, "    " + dosPath + " - " + problem);
   };
+  visitor.Note = [&](const std::string& dosPath, const std::string& note) {
+    WriteLine(run.Out, "    " + dosPath + " - " + note);
+  };
   WalkTarget(target.Host, target.Dos, run.Subdirectories, visitor);
 }
 

@@ -147,7 +147,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool s
       // A link to a file is scanned as that file; one to a directory is not
       // followed, so a loop cannot form.
       if (stat(host.c_str(), &info) != 0) {
-        problem(visitor, dos, "is a symbolic link to nothing");
+        if (visitor.Note) visitor.Note(dos, "is a symbolic link to nothing");
         continue;
       }
       if (!S_ISREG(info.st_mode)) continue;

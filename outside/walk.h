@@ -19,7 +19,10 @@ struct WalkFile {
 struct WalkVisitor {
   std::function<void(const std::string& dosDir)> Directory;  // before its files
   std::function<void(const WalkFile&)> File;
+  // What kept the walk from reading a directory or target: an error.
   std::function<void(const std::string& dosPath, const std::string& problem)> Problem;
+  // Worth a line but no error: a link that leads nowhere names no file.
+  std::function<void(const std::string& dosPath, const std::string& note)> Note;
 };
 
 // `hostPath` and `dosPath` name the same place. Files come in name order,

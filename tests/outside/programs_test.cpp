@@ -41,12 +41,13 @@ class ProgramTree {
 
   // `clamd` is the daemon's address, "" for the engine in the program.
   ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& clamd = "") const {
+                    const std::string& clamd = "", int asUser = -1) const {
     const std::vector<std::string> environment = {
         "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB",
         "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd,
         "XDG_CACHE_HOME=" + host("cache")};
-    return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"));
+    return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"),
+                      asUser);
   }
 
   std::vector<ReportedVirus> reportedViruses(const std::string& report) const {
@@ -113,13 +114,19 @@ TEST_F(OutsidePrograms, ErrorsGiveStatusTwoAndTheScanGoesOn) {
   ASSERT_EQ(mkfifo(host("c/WORK/PIPE.COM").c_str(), 0644), 0);
   fs::create_symlink(host("c/WORK/GONE"), root_ / "c/WORK/DANGLING.COM");
   fs::create_directory_symlink(root_ / "c/WORK", root_ / "c/WORK/SUB/LOOP");
+  // A FIFO is passed by, a link that leads nowhere is a line but names no
+  // file to fail on, and a link loop is not followed.
   ProgramResult r = run("SCAN.EXE", {"C:\\WORK", "/SUB/NOMEM"});
-  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_EQ(r.Status, 0) << r.Output;
   EXPECT_NE(r.Output.find("DANGLING.COM"), std::string::npos) << r.Output;
+
+  r = run("SCAN.EXE", {"C:\\WORK", "C:\\NOWHERE", "/SUB/NOMEM"});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\NOWHERE"), std::string::npos) << r.Output;
   EXPECT_NE(r.Output.find("Files scanned:"), std::string::npos) << "the summary still comes";
 
   infected("c/WORK/SUB/BAD.COM", "Wombat");
-  r = run("SCAN.EXE", {"C:\\WORK", "/SUB/NOMEM"});
+  r = run("SCAN.EXE", {"C:\\WORK", "C:\\NOWHERE", "/SUB/NOMEM"});
   EXPECT_EQ(r.Status, 1) << "a virus outranks the errors\n" << r.Output;
 
   r = run("SCAN.EXE", {"C:\\WORK", "/SUB/NOSUCH"});
@@ -127,6 +134,23 @@ TEST_F(OutsidePrograms, ErrorsGiveStatusTwoAndTheScanGoesOn) {
   EXPECT_NE(r.Output.find("/NOSUCH"), std::string::npos) << r.Output;
   r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM/EXT", "C:\\WORK\\MISSING.DAT"});
   EXPECT_EQ(r.Status, 2) << r.Output;
+}
+
+TEST_F(OutsidePrograms, AFileThatCannotBeReadIsALineAndStatusTwo) {
+  plain("c/WORK/OK.COM");
+  plain("c/WORK/LOCKED.COM");
+  chmod(host("c/WORK/LOCKED.COM").c_str(), 0);
+  // Root reads every file, so the scan runs as nobody then, who must be
+  // able to reach the tree whatever the umask.
+  const int asUser = getuid() == 0 ? 65534 : -1;
+  for (const fs::path& dir : {root_, root_ / "c", root_ / "c/WORK"})
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(root_ / "c/WORK/OK.COM", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const ProgramResult r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM"}, "", asUser);
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\LOCKED.COM - not readable"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Files scanned:         2"), std::string::npos) << "the scan goes on\n" << r.Output;
 }
 
 TEST_F(OutsidePrograms, ParameterFileAndExtraSignaturesAsTheShellWritesThem) {

@@ -12,8 +12,8 @@ namespace {
 
 class Walk : public DosTree {
  protected:
-  // Every event of a walk of C:\WORK, as "D dir", "F path size" and
-  // "P path: problem" lines.
+  // Every event of a walk of C:\WORK, as "D dir", "F path size",
+  // "P path: problem" and "N path: note" lines.
   std::vector<std::string> walk(bool subdirectories) {
     std::vector<std::string> seen;
     WalkVisitor visitor;
@@ -24,6 +24,7 @@ class Walk : public DosTree {
     visitor.Problem = [&](const std::string& path, const std::string& problem) {
       seen.push_back("P " + path + ": " + problem);
     };
+    visitor.Note = [&](const std::string& path, const std::string& note) { seen.push_back("N " + path + ": " + note); };
     WalkTarget(host("c/Work"), "C:\\WORK", subdirectories, visitor);
     return seen;
   }
@@ -53,7 +54,7 @@ TEST_F(Walk, NeverOpensSpecialFilesNorFollowsLinksToDirectories) {
   // A FIFO opened for reading would block the walk for good; finishing at
   // all is part of what this shows.
   EXPECT_EQ(walk(true), (std::vector<std::string>{
-                            "D C:\\WORK", "P C:\\WORK\\DANGLING.COM: is a symbolic link to nothing",
+                            "D C:\\WORK", "N C:\\WORK\\DANGLING.COM: is a symbolic link to nothing",
                             "F C:\\WORK\\REAL.COM 1", "F C:\\WORK\\TOFILE.COM 1", "D C:\\WORK\\SUB"}));
 }
 

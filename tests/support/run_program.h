@@ -14,9 +14,11 @@ struct ProgramResult {
   std::string Output;  // stdout and stderr together
 };
 
+// `asUser`: a user id to run as (the tests run as root, and root reads
+// every file); -1 keeps this process's.
 inline ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                                 const std::vector<std::string>& environment = {},
-                                const std::string& directory = "") {
+                                const std::string& directory = "", int asUser = -1) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const pid_t pid = fork();
@@ -28,6 +30,7 @@ inline ProgramResult RunProgram(const std::string& program, const std::vector<st
     const int nul = open("/dev/null", O_RDONLY);
     dup2(nul, 0);
     if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+    if (asUser >= 0 && (setgid(static_cast<gid_t>(asUser)) != 0 || setuid(static_cast<uid_t>(asUser)) != 0)) _exit(126);
     for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
