@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kProgram = "CLEAN.EXE";
 
-const SwitchSpec kCleanSwitches[] = {
+const KnownSwitch kCleanSwitches[] = {
     {"GENERIC", ArgumentKind::None}, {"A", ArgumentKind::None},        {"E", ArgumentKind::ExtensionList},
     {"MAINT", ArgumentKind::None},   {"MANY", ArgumentKind::None},     {"FR", ArgumentKind::None},
     {"SP", ArgumentKind::None},      {"REPORT", ArgumentKind::Required}, {"RESTORE", ArgumentKind::Optional},

@@ -25,7 +25,7 @@
 
 namespace {
 
-const SwitchSpec kScanSwitches[] = {
+const KnownSwitch kScanSwitches[] = {
     {"SUB", ArgumentKind::None},      {"A", ArgumentKind::None},        {"E", ArgumentKind::ExtensionList},
     {"NOMEM", ArgumentKind::None},    {"CHKHI", ArgumentKind::None},    {"M", ArgumentKind::None},
     {"D", ArgumentKind::None},        {"NLZ", ArgumentKind::None},      {"NPKL", ArgumentKind::None},

@@ -38,15 +38,15 @@ bool looksLikeExtension(const std::string& word) {
   return word.find_first_of(":\\.[@") == std::string::npos;
 }
 
-const SwitchSpec* findSwitch(std::span<const SwitchSpec> known, const std::string& name) {
-  for (const SwitchSpec& spec : known)
-    if (name == spec.Name) return &spec;
+const KnownSwitch* findSwitch(std::span<const KnownSwitch> known, const std::string& name) {
+  for (const KnownSwitch& rule : known)
+    if (name == rule.Name) return &rule;
   return nullptr;
 }
 
 class LineParser {
  public:
-  LineParser(std::span<const SwitchSpec> known, CommandTail& parsed, std::string& problem)
+  LineParser(std::span<const KnownSwitch> known, CommandTail& parsed, std::string& problem)
       : known_(known), parsed_(parsed), problem_(problem) {}
 
   bool parse(std::string_view line, bool allowParameterFile) {
@@ -72,10 +72,10 @@ class LineParser {
   bool takeSwitch(const std::string& word) {
     const std::string name = UpperCaseNational(word.substr(1));
     if (name.empty()) return fail("A \"/\" stands alone; a switch name should follow it.");
-    const SwitchSpec* spec = findSwitch(known_, name);
-    if (spec == nullptr) return fail("Unknown switch /" + name + ".");
+    const KnownSwitch* rule = findSwitch(known_, name);
+    if (rule == nullptr) return fail("Unknown switch /" + name + ".");
     TailSwitch taken{name, "", false};
-    switch (spec->Kind) {
+    switch (rule->Kind) {
       case ArgumentKind::None:
         break;
       case ArgumentKind::Required:
@@ -134,7 +134,7 @@ class LineParser {
     return false;
   }
 
-  std::span<const SwitchSpec> known_;
+  std::span<const KnownSwitch> known_;
   CommandTail& parsed_;
   std::string& problem_;
   std::vector<std::string> words_;
@@ -152,7 +152,7 @@ std::string TailFromArguments(int argc, char** argv) {
   return tail;
 }
 
-bool ParseCommandTail(std::string_view tail, std::span<const SwitchSpec> known, CommandTail& parsed,
+bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known, CommandTail& parsed,
                       std::string& problem) {
   parsed = CommandTail{};
   LineParser parser(known, parsed, problem);

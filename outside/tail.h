@@ -15,7 +15,7 @@ enum class ArgumentKind {
   ExtensionList,  // "/E OVL OVR " - short names up to the next switch
 };
 
-struct SwitchSpec {
+struct KnownSwitch {
   const char* Name;  // in capitals, without the "/"
   ArgumentKind Kind;
 };
@@ -37,7 +37,7 @@ std::string TailFromArguments(int argc, char** argv);
 
 // False with a message in `problem` for an unknown switch, a switch that
 // lacks its argument, or a parameter file that cannot be read.
-bool ParseCommandTail(std::string_view tail, std::span<const SwitchSpec> known, CommandTail& parsed,
+bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known, CommandTail& parsed,
                       std::string& problem);
 
 // The file after the last "/REPORT" of a tail that could not be parsed, so

@@ -6,7 +6,7 @@
 
 namespace {
 
-const SwitchSpec kKnown[] = {
+const KnownSwitch kKnown[] = {
     {"SUB", ArgumentKind::None},     {"A", ArgumentKind::None},          {"CHKHI", ArgumentKind::None},
     {"NOPAUSE", ArgumentKind::None}, {"E", ArgumentKind::ExtensionList}, {"EXT", ArgumentKind::Required},
     {"REPORT", ArgumentKind::Required}, {"AV", ArgumentKind::Optional},  {"GENERIC", ArgumentKind::None},
