@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/files.h"
+
 namespace {
 
 // A daemon that stops answering must not hold a scan for ever.
@@ -106,18 +108,6 @@ int connectTo(const ClamdAddress& address, int seconds, std::string& problem) {
   return fd;
 }
 
-bool sendAll(int fd, const void* data, size_t size) {
-  const char* at = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t sent = send(fd, at, size, MSG_NOSIGNAL);
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
-    at += sent;
-    size -= static_cast<size_t>(sent);
-  }
-  return true;
-}
-
 // Pre: a "z" command has been sent, so the reply ends with a NUL.
 bool readReply(int fd, std::string& reply, std::string& problem) {
   reply.clear();
@@ -184,7 +174,7 @@ bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
     chunk[1] = static_cast<unsigned char>(length >> 16);
     chunk[2] = static_cast<unsigned char>(length >> 8);
     chunk[3] = static_cast<unsigned char>(length);
-    if (!sendAll(socketFd, chunk.data(), 4 + length)) return false;
+    if (!SendAll(socketFd, std::string_view(reinterpret_cast<const char*>(chunk.data()), 4 + length))) return false;
     if (length == 0) return true;
   }
 }
@@ -194,7 +184,7 @@ bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
 // False when the connection failed before an answer came.
 bool passFile(int socketFd, int fileFd, std::string& reply, std::string& problem) {
   static const char kFildes[] = "zFILDES";
-  if (!sendAll(socketFd, kFildes, sizeof kFildes)) {
+  if (!SendAll(socketFd, std::string_view(kFildes, sizeof kFildes))) {
     problem = "clamd closed the connection";
     return false;
   }
@@ -247,7 +237,7 @@ int sessionWith(const ClamdAddress& address, std::string& problem) {
   const int fd = connectTo(address, kReplyTimeoutSeconds, problem);
   if (fd < 0) return -1;
   static const char kSession[] = "zIDSESSION";
-  if (!sendAll(fd, kSession, sizeof kSession)) {
+  if (!SendAll(fd, std::string_view(kSession, sizeof kSession))) {
     close(fd);
     problem = "clamd closed the connection";
     return -1;
@@ -308,7 +298,7 @@ bool PingClamd(const ClamdAddress& address, std::string& problem) {
   if (connection.Fd < 0) return false;
   static const char kPing[] = "zPING";
   std::string reply, why;
-  if (!sendAll(connection.Fd, kPing, sizeof kPing) || !readReply(connection.Fd, reply, why)) {
+  if (!SendAll(connection.Fd, std::string_view(kPing, sizeof kPing)) || !readReply(connection.Fd, reply, why)) {
     problem = "clamd at " + ClamdAddressText(address) + " does not answer: " + (why.empty() ? "the connection broke" : why);
     return false;
   }
@@ -327,7 +317,7 @@ ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
   connection.Fd = connectTo(address, kReplyTimeoutSeconds, problem);
   if (connection.Fd < 0) return unreadable(problem);
   static const char kInstream[] = "zINSTREAM";
-  if (!sendAll(connection.Fd, kInstream, sizeof kInstream)) return unreadable("clamd closed the connection");
+  if (!SendAll(connection.Fd, std::string_view(kInstream, sizeof kInstream))) return unreadable("clamd closed the connection");
   std::string readProblem;
   bool streamed = streamFile(connection.Fd, fd, readProblem);
   if (!readProblem.empty()) return unreadable("read error: " + readProblem);

@@ -143,11 +143,7 @@ int restoreEntry(ProgramOutput& out, const std::string& numberText) {
 }
 
 void writeSummary(CleanRun& run) {
-  auto line = [&](const char* label, uint64_t value) {
-    char text[96];
-    std::snprintf(text, sizeof text, "  %-22s %llu", label, static_cast<unsigned long long>(value));
-    WriteLine(run.Out, text);
-  };
+  auto line = [&](const char* label, uint64_t value) { WriteSummaryLine(run.Out, label, std::to_string(value)); };
   WriteLine(run.Out, "");
   line(run.Text->FilesScanned, run.Files);
   line(run.Text->VirusesFound, run.Matches);

@@ -1,7 +1,5 @@
 #include "outside/knownclean.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,15 +23,13 @@ std::string cacheFile() {
   return {};
 }
 
-bool identityOf(const std::string& path, FileIdentity& id) {
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  id.Device = info.st_dev;
-  id.Inode = info.st_ino;
-  id.Size = static_cast<uint64_t>(info.st_size);
-  id.ModifiedNs = static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-  id.ChangedNs = static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-  return true;
+// A regular file's stamp; one that does not exist, or is no regular file,
+// is never known.
+bool regularFileStamp(const std::string& path, FileStamp& stamp) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  stamp = HostFileStamp(path);
+  return stamp.Exists;
 }
 
 // The databases by name, size and time, and the daemon's address: any
@@ -50,8 +46,9 @@ std::string fingerprintOf(const EngineSettings& settings) {
     }
     std::sort(files.begin(), files.end());
     for (const std::string& file : files) {
-      FileIdentity id;
-      if (identityOf(file, id)) print += ";" + file + "," + std::to_string(id.Size) + "," + std::to_string(id.ModifiedNs);
+      FileStamp stamp;
+      if (regularFileStamp(file, stamp))
+        print += ";" + file + "," + std::to_string(stamp.Size) + "," + std::to_string(stamp.ModifiedNs);
     }
   };
   for (const std::string& db : settings.Databases) add(db);
@@ -73,20 +70,23 @@ KnownClean LoadKnownClean(const EngineSettings& settings) {
     return known;
   while (std::getline(in, line) && known.Files.size() < kMaxFiles) {
     std::istringstream fields(line);
-    FileIdentity id;
-    if (fields >> id.Device >> id.Inode >> id.Size >> id.ModifiedNs >> id.ChangedNs) known.Files.insert(id);
+    FileStamp stamp;
+    stamp.Exists = true;
+    if (fields >> stamp.Device >> stamp.Inode >> stamp.Size >> stamp.ModifiedNs >> stamp.ChangedNs)
+      known.Files.insert(stamp);
   }
   return known;
 }
 
 bool IsKnownClean(const KnownClean& known, const std::string& hostPath) {
-  FileIdentity id;
-  return identityOf(hostPath, id) && known.Files.count(id) != 0;
+  FileStamp stamp;
+  return regularFileStamp(hostPath, stamp) && known.Files.count(stamp) != 0;
 }
 
 void RememberClean(KnownClean& known, const std::string& hostPath) {
-  FileIdentity id;
-  if (identityOf(hostPath, id) && known.Files.size() < kMaxFiles && known.Files.insert(id).second) known.Changed = true;
+  FileStamp stamp;
+  if (regularFileStamp(hostPath, stamp) && known.Files.size() < kMaxFiles && known.Files.insert(stamp).second)
+    known.Changed = true;
 }
 
 void SaveKnownClean(const KnownClean& known) {
@@ -98,8 +98,9 @@ void SaveKnownClean(const KnownClean& known) {
   {
     std::ofstream out(temporary, std::ios::trunc);
     out << kHeader << "\n" << known.Fingerprint << "\n";
-    for (const FileIdentity& id : known.Files)
-      out << id.Device << " " << id.Inode << " " << id.Size << " " << id.ModifiedNs << " " << id.ChangedNs << "\n";
+    for (const FileStamp& stamp : known.Files)
+      out << stamp.Device << " " << stamp.Inode << " " << stamp.Size << " " << stamp.ModifiedNs << " "
+          << stamp.ChangedNs << "\n";
     if (!out.flush()) {
       std::remove(temporary.c_str());
       return;

@@ -4,23 +4,16 @@
 // when the signature databases (or the daemon) differ from the last run.
 #pragma once
 
-#include <cstdint>
 #include <set>
 #include <string>
-#include <tuple>
 
+#include "dos/files.h"
 #include "outside/engine.h"
-
-struct FileIdentity {
-  uint64_t Device = 0, Inode = 0, Size = 0;
-  int64_t ModifiedNs = 0, ChangedNs = 0;
-  auto operator<=>(const FileIdentity&) const = default;
-};
 
 struct KnownClean {
   std::string Path;         // the list's file; "" when there is nowhere to keep it
   std::string Fingerprint;  // what the verdicts were reached with
-  std::set<FileIdentity> Files;
+  std::set<FileStamp> Files;
   bool Changed = false;
 };
 

@@ -83,6 +83,14 @@ void RingBell(ProgramOutput& out) {
   std::fflush(out.Console);
 }
 
+void WriteSummaryLine(ProgramOutput& out, std::string_view label, std::string_view value) {
+  // The labels line up their values in one column.
+  constexpr size_t kLabelWidth = 22;
+  std::string line = "  " + std::string(label);
+  if (line.size() < kLabelWidth + 2) line.resize(kLabelWidth + 2, ' ');
+  WriteLine(out, line + " " + std::string(value));
+}
+
 std::string FitPath(std::string_view path, size_t width) {
   if (path.size() <= width) return std::string(path);
   if (width <= 3) return std::string(path.substr(path.size() - width));

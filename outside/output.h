@@ -32,6 +32,8 @@ void WriteConsoleLine(ProgramOutput& out, std::string_view line);
 void ShowProgress(ProgramOutput& out, std::string_view line, bool force = false);
 void ClearProgress(ProgramOutput& out);
 void RingBell(ProgramOutput& out);
+// A line of a report's closing summary: "  Files scanned:         12".
+void WriteSummaryLine(ProgramOutput& out, std::string_view label, std::string_view value);
 
 // The widest lines keep within the shell's 76-column window.
 constexpr size_t kLineWidth = 76;

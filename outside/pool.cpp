@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "dos/files.h"
+
 namespace {
 
 // Two jobs per worker, so a worker never waits for the next one.
@@ -25,17 +27,6 @@ constexpr size_t kPendingPerWorker = 4;
 // Replies stay below the pipe's atomic size; longer texts are cut.
 constexpr size_t kMaxReplyText = 1024;
 constexpr uint32_t kMaxPathLength = 1 << 20;
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 void putText(std::string& message, const std::string& text) {
   const auto length = static_cast<uint32_t>(std::min(text.size(), kMaxReplyText));
@@ -110,7 +101,7 @@ class MessageReader {
     std::string reply(1, static_cast<char>(outcome.Result));
     putText(reply, outcome.VirusName);
     putText(reply, outcome.Problem);
-    if (!writeAll(fd, reply)) break;
+    if (!SendAll(fd, reply)) break;
   }
   RemoveScratchDirectory(scratch);
   _exit(0);
@@ -305,7 +296,7 @@ void SubmitScan(ScanPool& pool, ScanJob job) {
     message.append(reinterpret_cast<const char*>(&length), sizeof length);
     message.append(job.HostPath, 0, length);
     worker->InFlight.push_back(number);
-    if (!writeAll(worker->Fd, message)) {
+    if (!SendAll(worker->Fd, message)) {
       replaceWorker(pool, *worker);
       // Its jobs, this one among them, are answered; nothing to resend.
     }

@@ -195,11 +195,7 @@ std::string nowText() {
 }
 
 void writeSummary(ScanRun& run, double seconds) {
-  auto line = [&](const char* label, const std::string& value) {
-    char text[96];
-    std::snprintf(text, sizeof text, "  %-22s %s", label, value.c_str());
-    WriteLine(run.Out, text);
-  };
+  auto line = [&](const char* label, const std::string& value) { WriteSummaryLine(run.Out, label, value); };
   char time[32];
   std::snprintf(time, sizeof time, "%.1f s", seconds);
   WriteLine(run.Out, "");

@@ -1,6 +1,7 @@
 #include "dos/files.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -128,9 +129,11 @@ bool DeleteFile(std::string_view dosPath) {
   return DosToHost(dosPath, host) && ::unlink(host.c_str()) == 0;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Pre: `put` writes what it can of its bytes and returns the count, or -1.
+template <typename Put>
+static bool putAll(std::string_view bytes, Put put) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    const ssize_t n = put(bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(n));
@@ -138,10 +141,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+bool WriteAll(int fd, std::string_view bytes) {
+  return putAll(bytes, [fd](const char* data, size_t size) { return ::write(fd, data, size); });
+}
+
+bool SendAll(int socket, std::string_view bytes) {
+  return putAll(bytes, [socket](const char* data, size_t size) { return ::send(socket, data, size, MSG_NOSIGNAL); });
+}
+
 FileStamp StampOf(std::string_view dosPath) {
   std::string host;
+  if (!DosToHost(dosPath, host)) return {};
+  return HostFileStamp(host);
+}
+
+FileStamp HostFileStamp(const std::string& hostPath) {
   struct stat info {};
-  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0) return {};
+  if (stat(hostPath.c_str(), &info) != 0) return {};
   return FileStamp{true,
                    static_cast<uint64_t>(info.st_dev),
                    static_cast<uint64_t>(info.st_ino),

@@ -25,6 +25,8 @@ bool TruncateFile(std::string_view dosPath, size_t size);
 bool DeleteFile(std::string_view dosPath);
 // Writes every byte to an open file, again after a signal; false on a failure.
 bool WriteAll(int fd, std::string_view bytes);
+// The same for a socket: a peer that has gone is a failure, never a SIGPIPE.
+bool SendAll(int socket, std::string_view bytes);
 // A regular file (not a directory) of that path exists.
 bool RegularFileExists(std::string_view dosPath);
 
@@ -35,6 +37,8 @@ struct FileStamp {
   bool Exists = false;
   uint64_t Device = 0, Inode = 0, Size = 0;
   int64_t ModifiedNs = 0, ChangedNs = 0;
-  bool operator==(const FileStamp&) const = default;
+  auto operator<=>(const FileStamp&) const = default;
 };
 FileStamp StampOf(std::string_view dosPath);
+// The same for a file named by its host path, which no drive need hold.
+FileStamp HostFileStamp(const std::string& hostPath);
