@@ -12,6 +12,7 @@
 #include "dialogs/help.h"
 #include "dialogs/virusindex.h"
 #include "dos/drives.h"
+#include "dos/files.h"
 #include "dos/find.h"
 #include "dos/paths.h"
 #include "dos/pathsearch.h"
@@ -125,6 +126,8 @@ int RunMainSequence() {
   RebootAfterBatch = false;
   if (!ProgramArguments.empty()) ReadCommandLine();
   DrawDesktop();
+  // A shell killed while saving leaves its new file beside the old one.
+  if (!NoWriteMode) RemoveLeftReplacements(WorkDir);
   SetHangUpAction(endOnHangUp);
   if (!FileExists(WorkDir + "ZORVALIN.VIR")) BuildVirusIndex();
   else CheckVirusListStamp();
