@@ -111,6 +111,22 @@ report'
   e2e_finish
 }
 
+# Output that never stops must leave the keyboard its turn: three Ctrl-C
+# within two seconds end a flood that ignores them.
+scenario_endless_flood() {
+  local dir
+  dir=$(e2e_new_dir)
+  write_scanner "$dir" 'trap "" INT
+yes "Scanning for ever and ever"'
+  start_scan "$dir"
+  e2e_wait_text "Scanning for ever and ever"
+  e2e_send C-c C-c C-c
+  E2E_TIMEOUT=10 e2e_wait_text "Press any Key"
+  e2e_check "the window should say the scan was cut short" e2e_pane_has "SCAN.EXE was ended before it finished"
+  finish_run "$dir"
+  e2e_finish
+}
+
 scenario_endless_line() {
   local dir
   dir=$(e2e_new_dir)
@@ -177,6 +193,7 @@ report"
 e2e_run_scenario "a scanner killed by SIGSEGV: its output, a note, the menu back" scenario_crash
 e2e_run_scenario "a scanner that runs until one Ctrl-C" scenario_until_ctrl_c
 e2e_run_scenario "100 MB of output ends with its last lines shown" scenario_flood
+e2e_run_scenario "a flood without end ends on Ctrl-C three times" scenario_endless_flood
 e2e_run_scenario "a 1 MB line without a line end wraps and ends" scenario_endless_line
 e2e_run_scenario "a scanner that closes its output is waited for" scenario_output_closed
 e2e_run_scenario "a process left holding the pty is ended with the run" scenario_process_left_on_the_pty
