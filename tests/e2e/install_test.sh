@@ -113,10 +113,12 @@ scenario_help_and_version() {
 # Rendered as man(1) does, with every warning groff knows; the page for
 # NETSCAN.EXE is a link to the scanner's.
 scenario_manual_pages_render() {
-  local page warnings text
+  local page device warnings text
   for page in "$PREFIX"/share/man/man1/*.1; do
-    warnings=$(cd "$PREFIX/share/man" && groff -s -man -Tutf8 -ww -z "man1/${page##*/}" 2>&1)
-    e2e_check "${page##*/} should render without warnings: $warnings" [ -z "$warnings" ]
+    for device in utf8 ascii; do
+      warnings=$(cd "$PREFIX/share/man" && groff -s -man "-T$device" -ww -z "man1/${page##*/}" 2>&1)
+      e2e_check "${page##*/} should render for $device without warnings: $warnings" [ -z "$warnings" ]
+    done
     text=$(cd "$PREFIX/share/man" && groff -s -man -Tascii -P-cbou "man1/${page##*/}" 2>/dev/null)
     e2e_check "${page##*/} should state its exit statuses" has_text "$text" "EXIT STATUS"
   done
