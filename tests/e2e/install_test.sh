@@ -10,11 +10,19 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROGRAM=$(e2e_program "$@") || exit 1
 BUILD=${PROGRAM%/*}
-USER_NAME=nobody
-id "$USER_NAME" >/dev/null 2>&1 || {
-  echo "no user $USER_NAME to run the installed copy as" >&2
-  exit 1
-}
+# Root (as in CI) runs the installed copy as "nobody", who owns none of it;
+# anyone else runs it as themselves.
+if [[ $(id -u) == 0 ]]; then
+  USER_NAME=nobody
+  AS_USER=(runuser -u "$USER_NAME" --)
+  id "$USER_NAME" >/dev/null 2>&1 || {
+    echo "no user $USER_NAME to run the installed copy as" >&2
+    exit 1
+  }
+else
+  USER_NAME=$(id -un)
+  AS_USER=()
+fi
 
 # Every directory on the way must be open to the user; lib.sh's own is not.
 ROOT=$(mktemp -d "${TMPDIR:-/tmp}/zorvalink-install.XXXXXX") || exit 1
@@ -38,7 +46,7 @@ new_home() {
   local home
   home=$(mktemp -d "$ROOT/home.XXXXXX")
   chmod 755 "$home"
-  chown "$USER_NAME" "$home"
+  [[ ${#AS_USER[@]} == 0 ]] || chown "$USER_NAME" "$home"
   echo "$home"
 }
 
@@ -46,7 +54,7 @@ new_home() {
 # user in the environment of one who has just installed it: the prefix on
 # PATH, none of the shell's own settings.
 user_command() {
-  USER_COMMAND=(runuser -u "$USER_NAME" -- env -u ZORVALIN -u ZQK -u ZORVALIN_DRIVES -u XDG_STATE_HOME
+  USER_COMMAND=("${AS_USER[@]}" env -u ZORVALIN -u ZQK -u ZORVALIN_DRIVES -u XDG_STATE_HOME
     -u XDG_DATA_HOME -u XDG_CACHE_HOME -u ZORVALIN_QUARANTINE -u ZORVALIN_DATABASES -u ZORVALIN_CLAMD
     "HOME=$1" "PATH=$PREFIX/bin:/usr/bin:/bin")
 }
@@ -179,7 +187,7 @@ scenario_options_kept_in_own_work_dir() {
 
   # The saved setup scans the user's own files in batch mode, and the report
   # lands beside the setups.
-  cp "$work/ZORVALIN.DTP" "$work/WEEKLY.DTP" && chown "$USER_NAME" "$work/WEEKLY.DTP"
+  "${AS_USER[@]}" cp "$work/ZORVALIN.DTP" "$work/WEEKLY.DTP"
   printf 'a letter\n' >"$home/LETTER.TXT"
   local out rc
   out=$(cd "$home" && as_user "$home" zorvalink /X /BWEEKLY </dev/null 2>&1)
@@ -197,7 +205,7 @@ scenario_options_kept_in_own_work_dir() {
 scenario_named_work_dir() {
   local home
   home=$(new_home)
-  runuser -u "$USER_NAME" -- mkdir "$home/work"
+  "${AS_USER[@]}" mkdir "$home/work"
   start_as_user "$home" "$home" -- /X '/DD:\WORK'
   e2e_wait_text "Save Setup"
   e2e_send M-x
@@ -227,7 +235,7 @@ scenario_work_dir_on_a_drive() {
   local name settings arguments want home out rc
   while IFS='|' read -r name settings arguments want; do
     home=$(new_home)
-    runuser -u "$USER_NAME" -- mkdir "$home/work"
+    "${AS_USER[@]}" mkdir "$home/work"
     local env_words=()
     if [[ $settings != - ]]; then env_words=("${settings//@HOME@/$home}"); fi
     # shellcheck disable=SC2086  # the arguments are words
