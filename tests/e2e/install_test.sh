@@ -197,6 +197,19 @@ scenario_options_kept_in_own_work_dir() {
   e2e_check "the report should be in the work directory: $out" \
     has_text "$out" 'D:\.LOCAL\STATE\ZORVALINK\VIRUSCAN.RPT'
   e2e_check "the report should name the engine" grep -q "Engine: " "$work/VIRUSCAN.RPT"
+
+  # And the menus show it.
+  start_as_user "$home" "$home" -- /X
+  e2e_wait_text "Save Setup"
+  e2e_send Left
+  e2e_wait_text "Last Scan results"
+  e2e_send s
+  e2e_wait_text "Engine: "
+  e2e_send Escape
+  e2e_wait_until "the viewer closing" e2e_pane_lacks "Engine: "
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "the third run should end with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
   e2e_finish
 }
 
