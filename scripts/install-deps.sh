@@ -16,6 +16,8 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/clamav.h ] || missing+=(libclamav-dev)
 command -v clamscan >/dev/null || missing+=(clamav)
 [ -x /usr/sbin/clamd ] || missing+=(clamav-daemon)
+# The install test renders the manual pages.
+command -v groff >/dev/null || missing+=(groff-base)
 
 if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
 echo "installing: ${missing[*]}"

@@ -103,6 +103,7 @@ void blankLine(int row) {
 // before anything is drawn or written.
 int Main(int argc, char** argv) {
   ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (AnswerHelpOrVersion()) return kExitNormal;
   std::string problem;
   if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
     printStartProblem(problem);
