@@ -1,6 +1,7 @@
 // DOS paths typed or read from a setup or report, turned into host paths
 // and back. Drive C: is a scratch tree; D: a drive that is not there.
 // Input: the DOS path, then after a NUL a host path.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -22,7 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parts = fuzz::SplitAtNul(data, size);
   const std::string_view dos = parts[0];
   std::string host;
-  if (DosToHost(dos, host)) (void)HostToDos(host);
+  if (DosToHost(dos, host)) {
+    // However many ".." a path holds, it stays on its drive.
+    if (host != c && !host.starts_with(c + "/")) std::abort();
+    (void)HostToDos(host);
+  }
   (void)DriveOf(dos);
   (void)DirectoryOf(dos);
   (void)WithFinalBackslash(std::string(dos));
