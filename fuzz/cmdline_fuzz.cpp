@@ -1,4 +1,5 @@
 // The shell's own command line: parameters cut at NUL bytes.
+#include <cstdlib>
 #include <string>
 
 #include "app/cmdline.h"

@@ -5,17 +5,20 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "dos/drives.h"
 #include "screen/headless.h"
+#include "screen/keys.h"
+#include "screen/video.h"
 #include "screen/windows.h"
 #include "setup/setup.h"
 #include "setup/state.h"
@@ -23,18 +26,33 @@
 namespace fuzz {
 
 // Files a reader must open are written here for every input, so nothing
-// builds up on disk; tmpfs keeps it off the disk altogether.
-inline const std::filesystem::path& ScratchDir() {
-  static const std::filesystem::path dir = [] {
+// builds up on disk; tmpfs keeps it off the disk altogether. It goes when
+// the run ends.
+class Scratch {
+ public:
+  Scratch() {
     const std::filesystem::path base =
         std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    std::filesystem::path made = base / ("zorvalink-fuzz-" + std::to_string(getpid()));
-    std::filesystem::remove_all(made);
-    std::filesystem::create_directories(made / "c");
-    std::atexit([] { std::filesystem::remove_all(ScratchDir()); });
-    return made;
-  }();
-  return dir;
+    path_ = base / ("zorvalink-fuzz-" + std::to_string(getpid()));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_ / "c");
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::current_path("/", ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline const std::filesystem::path& ScratchDir() {
+  static const Scratch scratch;
+  return scratch.path();
 }
 
 // Drive C: is the scratch directory and also the current directory.
@@ -81,11 +99,6 @@ inline std::string_view AsText(const uint8_t* data, size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
 }
 
-}  // namespace fuzz
-
-#include "screen/keys.h"
-
-namespace fuzz {
 
 // The keys a user moves through a dialog with; each input byte picks one.
 inline constexpr KeyCode kDialogKeys[] = {
@@ -105,7 +118,7 @@ inline std::string_view QueueKeysFromInput(std::string_view input, size_t maxKey
     const KeyCode key = kDialogKeys[pick % std::size(kDialogKeys)];
     // The mouse keys carry a cell; the high bits of the byte choose one.
     if (key == kKeyMouseLeftButton || key == kKeyMouseRightButton)
-      PushClick(1 + pick % 80, 1 + pick / 8, key);
+      PushClick(1 + pick % kScreenCols, 1 + pick / 8, key);
     else
       PushKey(key);
   }
