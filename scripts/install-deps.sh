@@ -14,6 +14,10 @@ command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 # The outside programs scan with ClamAV's engine; the tests start a clamd.
 [ -f /usr/include/clamav.h ] || missing+=(libclamav-dev)
+# The fuzz targets build with clang and its libFuzzer and sanitizer runtimes.
+command -v clang++ >/dev/null || missing+=(clang)
+compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >/dev/null ||
+  missing+=(libclang-rt-14-dev)
 command -v clamscan >/dev/null || missing+=(clamav)
 [ -x /usr/sbin/clamd ] || missing+=(clamav-daemon)
 # The install test renders the manual pages.
