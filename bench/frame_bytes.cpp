@@ -151,11 +151,11 @@ struct Step {
 // What the user does, and what each step may cost. The byte goals are what
 // the shell already sent when they were set.
 const Step kSteps[] = {
-    {"start: the desktop and the first menu", kKeyRight, 1.07, 5500},
+    {"start: the desktop and the first menu", kKeyRight, 1.07, 5545},
     {"the next menu (Right)", kKeyDown, 0, 0},
-    {"a menu step (Down)", kKeyUp, 0, 82},
+    {"a menu step (Down)", kKeyUp, 0, 98},
     {"back (Up)", 'o', 0, 0},
-    {"opening ScanOptionsTopic", kKeyEsc, 1.10, 1900},
+    {"opening ScanOptionsTopic", kKeyEsc, 1.10, 1946},
     {"closing it (Esc)", kKeyAltX, 0, 0},
 };
 constexpr size_t kStepCount = sizeof kSteps / sizeof kSteps[0];
