@@ -24,6 +24,9 @@ namespace {
 constexpr int kFrameMs = 20;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kPollMs = 10;
+// What is still in the pty once the child has ended; a process outside its
+// group that goes on writing there must not hold the shell.
+constexpr int kLastOutputMs = 1000;
 
 // Ctrl-C typed three times within two seconds ends a program that ignores
 // it: asked with SIGTERM, killed after a grace.
@@ -158,8 +161,10 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
     bool wayOut = false;
     pollfd fds[2] = {{masterOpen ? master : -1, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
     if (poll(fds, 2, kPollMs) > 0) {
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR))
-        masterOpen = drain(master, io, io.Frame ? lastFrame + kFrameMs : -1);
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // Without frames to draw, keys still get their turn between reads.
+        masterOpen = drain(master, io, io.Frame ? lastFrame + kFrameMs : nowMs() + kFrameMs);
+      }
       if (fds[1].revents & POLLIN) wayOut = wayOutTyped(presses, passOnTyped(io.InputFd, master));
     }
     if (io.Frame && nowMs() - lastFrame >= kFrameMs) {
@@ -169,7 +174,7 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
     int status = PollChildEnd(pid, pid);
     if (status < 0 && wayOut) status = EndChild(pid, pid, SIGTERM, kWayOutGraceMs);
     if (status >= 0) {
-      if (masterOpen) drain(master, io, -1);
+      if (masterOpen) drain(master, io, nowMs() + kLastOutputMs);
       return exitStatusOf(status);
     }
   }

@@ -16,6 +16,7 @@
 
 #include "screen/backend.h"
 #include "screen/encoder.h"
+#include "screen/glyphs.h"
 #include "screen/hangup.h"
 #include "screen/video.h"
 
@@ -321,6 +322,9 @@ bool UseTerminalScreen(std::string& problem) {
   gTerm.HaveOriginal = tcgetattr(STDIN_FILENO, &gTerm.Original) == 0;
   gTerm.Colour = terminalShowsColour();
   gTerm.Encoder.SetColour(gTerm.Colour);
+  // The Linux console's fonts lack some glyphs: draw stand-ins there.
+  const char* term = std::getenv("TERM");
+  if (term != nullptr && IsLinuxConsole(term)) gTerm.Encoder.SetGlyphs(LinuxConsoleGlyph);
   installSignalHandlers();
   std::atexit(leaveAtExit);
   InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release, suspend, resume,
