@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr int kFrameMs = 16;
+// A frame every 20 ms keeps a flood of output moving on the screen at
+// about 50 frames a second without drawing more than a terminal can show.
+constexpr int kFrameMs = 20;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kPollMs = 10;
 // What is still in the pty once the child has ended; a process outside its
@@ -99,18 +101,18 @@ int openMaster(int columns, int rows, std::string& slaveName) {
   return master;
 }
 
-// What the child has written so far, or what the time allows while it
-// writes faster than the window draws, so that keys and frames still have
-// their turn; false once the pty is closed on the child's side and nothing
-// more can come.
-bool drain(int master, const PtyIo& io, int budgetMs) {
+// What the child has written so far, or as much as comes before the
+// deadline (ms, < 0 for none): a child that writes without pause must not
+// hold the next frame back. At least one read, so that output moves on
+// even when drawing a frame takes longer than the time between frames.
+// False once the pty is closed on the child's side and nothing more can come.
+bool drain(int master, const PtyIo& io, long long deadline) {
   char buffer[kReadChunk];
-  const long long until = nowMs() + budgetMs;
   for (;;) {
-    if (nowMs() >= until) return true;
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n > 0) {
       io.Output(std::string_view(buffer, static_cast<size_t>(n)));
+      if (deadline >= 0 && nowMs() >= deadline) return true;
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
@@ -159,7 +161,10 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
     bool wayOut = false;
     pollfd fds[2] = {{masterOpen ? master : -1, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
     if (poll(fds, 2, kPollMs) > 0) {
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) masterOpen = drain(master, io, kFrameMs);
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        // Without frames to draw, keys still get their turn between reads.
+        masterOpen = drain(master, io, io.Frame ? lastFrame + kFrameMs : nowMs() + kFrameMs);
+      }
       if (fds[1].revents & POLLIN) wayOut = wayOutTyped(presses, passOnTyped(io.InputFd, master));
     }
     if (io.Frame && nowMs() - lastFrame >= kFrameMs) {
@@ -169,7 +174,7 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
     int status = PollChildEnd(pid, pid);
     if (status < 0 && wayOut) status = EndChild(pid, pid, SIGTERM, kWayOutGraceMs);
     if (status >= 0) {
-      if (masterOpen) drain(master, io, kLastOutputMs);
+      if (masterOpen) drain(master, io, nowMs() + kLastOutputMs);
       return exitStatusOf(status);
     }
   }

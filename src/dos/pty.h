@@ -33,7 +33,7 @@ struct PtyIo {
   int Columns = 80, Rows = 25;             // the terminal size the child is told
   int InputFd = -1;                        // typed bytes to pass on to the child, or -1
   std::function<void(std::string_view)> Output;  // every byte the child writes to its terminal
-  std::function<void()> Frame;             // at most about 60 times a second while output streams, and at the end
+  std::function<void()> Frame;             // about 50 times a second while output streams, and at the end
 };
 
 // Starts the program (a host path) with the arguments (argv[0] included) in

@@ -47,6 +47,27 @@ void putOrdinary(uint8_t byte) {
   }
 }
 
+bool printableAscii(char ch) { return ch >= 0x20 && ch < 0x7F; }
+
+// Plain text, the bulk of what programs write, a row's worth at a time: the
+// same cells, wrap and scroll as byte by byte, at a fraction of the cost.
+// Pre: the run fits between the cursor and the window's right edge.
+void putRun(std::string_view text) {
+  OutputWindow& w = gWindow;
+  WriteAt(w.Col, w.Row, w.Attr & 15, w.Attr >> 4, text);
+  const int last = w.Col + static_cast<int>(text.size()) - 1;
+  if (last < w.Right) {
+    w.Col = last + 1;
+  } else if (w.Row < w.Bottom) {
+    w.Col = w.Left;
+    ++w.Row;
+  } else {
+    scrollUp();
+    w.Col = w.Left;
+  }
+  GotoXY(w.Col, w.Row);
+}
+
 // A decoded character is drawn as its glyph even where its code is a
 // control byte (U+266A is code 13): it was text, not a carriage return.
 void putGlyph(uint8_t code) {
@@ -156,7 +177,18 @@ void PutWindowChar(uint8_t byte) {
 }
 
 void PutWindowText(std::string_view bytes) {
-  for (char ch : bytes) putTextByte(static_cast<uint8_t>(ch));
+  size_t at = 0;
+  while (at < bytes.size()) {
+    if (!gWindow.Pending.empty() || !printableAscii(bytes[at])) {
+      putTextByte(static_cast<uint8_t>(bytes[at++]));
+      continue;
+    }
+    const size_t room = static_cast<size_t>(gWindow.Right - gWindow.Col + 1);
+    size_t length = 1;
+    while (length < room && at + length < bytes.size() && printableAscii(bytes[at + length])) ++length;
+    putRun(bytes.substr(at, length));
+    at += length;
+  }
 }
 
 void FlushWindowText() { flushPending(); }

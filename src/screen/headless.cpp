@@ -16,6 +16,7 @@ struct HeadlessDevice {
   int Rows = 50;
   bool Colour = true;
   int Bells = 0;
+  int PresentsSinceKey = 0;
   bool Released = false;
   int Suspends = 0;
   int Resumes = 0;
@@ -25,7 +26,7 @@ struct HeadlessDevice {
 
 HeadlessDevice gDevice;
 
-void present() {}
+void present() { ++gDevice.PresentsSinceKey; }
 
 // A wait with a time-out may run out of keys; only an endless wait fails.
 bool readKey(int timeoutMs, DecodedKey& key) {
@@ -39,6 +40,7 @@ bool readKey(int timeoutMs, DecodedKey& key) {
   }
   key = gDevice.Keys.front();
   gDevice.Keys.pop_front();
+  gDevice.PresentsSinceKey = 0;
   return true;
 }
 
@@ -108,6 +110,7 @@ std::string ScreenText() {
 }
 
 int BellCount() { return gDevice.Bells; }
+int PresentsSinceLastKey() { return gDevice.PresentsSinceKey; }
 int SuspendCount() { return gDevice.Suspends; }
 int ResumeCount() { return gDevice.Resumes; }
 

@@ -36,6 +36,8 @@ std::string ScreenText();
 std::string RowChars(int row, int col1, int col2);
 
 int BellCount();
+// Frames shown since the last key was read.
+int PresentsSinceLastKey();
 int SuspendCount();
 int ResumeCount();
 // Bytes the keyboard sends to a child program while it runs.

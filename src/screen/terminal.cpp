@@ -13,10 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "screen/backend.h"
-#include "screen/cp437.h"
+#include "screen/encoder.h"
 #include "screen/glyphs.h"
 #include "screen/hangup.h"
 #include "screen/video.h"
@@ -38,15 +37,9 @@ struct TerminalState {
   termios Original{};
   bool HaveOriginal = false;
   bool Colour = true;
-  bool LinuxConsole = false;  // its fonts lack some glyphs: draw stand-ins
   int Cols = 80;
   int Rows = 25;
-  std::vector<Cell> Sent;  // what the terminal shows, for sending only changes
-  bool SentValid = false;
-  int SentRows = 0;
-  int SentAttr = -1;
-  CursorState SentCursor{};
-  bool SentCursorValid = false;
+  FrameEncoder Encoder;
   bool ShowingTooSmall = false;
   std::string Input;  // bytes read but not yet decoded
 };
@@ -163,86 +156,14 @@ void activate() {
   enterScreen();
 }
 
-// PC colour numbers run blue, green, cyan, red; ANSI's run red, green,
-// yellow, blue.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-void appendAttr(std::string& out, uint8_t attr) {
-  const int fore = attr & 15, back = attr >> 4;
-  out += "\x1b[0";
-  if (gTerm.Colour) {
-    out += ';' + std::to_string((fore < 8 ? 30 : 90) + kAnsiOfPc[fore & 7]);
-    out += ';' + std::to_string((back < 8 ? 40 : 100) + kAnsiOfPc[back & 7]);
-  } else {
-    // Without colours: light backgrounds show reversed, bright text bold.
-    if (fore >= 8 && fore != 8) out += ";1";
-    if (back == 7 || back >= 9) out += ";7";
-  }
-  out += 'm';
-}
-
-void appendMove(std::string& out, int col, int row) {
-  out += "\x1b[" + std::to_string(row) + ';' + std::to_string(col) + 'H';
-}
-
 void showTooSmall() {
   if (gTerm.ShowingTooSmall) return;
   gTerm.ShowingTooSmall = true;
-  gTerm.SentValid = false;
+  gTerm.Encoder.Invalidate();
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
   out += "Zorvalink needs " + std::to_string(kScreenCols) + " x " + std::to_string(ScreenRows) +
          "; this terminal is " + std::to_string(gTerm.Cols) + " x " + std::to_string(gTerm.Rows) + ".";
   writeAll(out);
-}
-
-void invalidate() {
-  gTerm.SentValid = false;
-  gTerm.SentCursorValid = false;
-  gTerm.SentAttr = -1;
-}
-
-void appendCells(std::string& out) {
-  const Cell* cells = ScreenCells();
-  const int count = ScreenRows * kScreenCols;
-  if (!gTerm.SentValid || gTerm.SentRows != ScreenRows) {
-    out += "\x1b[0m\x1b[H\x1b[2J";
-    gTerm.Sent.assign(static_cast<size_t>(count), Cell{0, 0xFF});
-    gTerm.SentRows = ScreenRows;
-    gTerm.SentAttr = -1;
-  }
-  int expected = -1;  // the index where the terminal's cursor stands
-  for (int i = 0; i < count; ++i) {
-    const Cell& cell = cells[i];
-    Cell& sent = gTerm.Sent[static_cast<size_t>(i)];
-    if (cell.Char == sent.Char && cell.Attr == sent.Attr) continue;
-    if (i != expected || i % kScreenCols == 0) appendMove(out, i % kScreenCols + 1, i / kScreenCols + 1);
-    if (cell.Attr != gTerm.SentAttr) {
-      appendAttr(out, cell.Attr);
-      gTerm.SentAttr = cell.Attr;
-    }
-    out += gTerm.LinuxConsole ? LinuxConsoleGlyph(cell.Char) : Cp437Glyph(cell.Char);
-    sent = cell;
-    expected = i + 1;
-  }
-  gTerm.SentValid = true;
-}
-
-void appendCursor(std::string& out) {
-  const CursorState cursor = Cursor();
-  const bool visible = cursor.Shape != CursorShape::Hidden && cursor.Row <= ScreenRows;
-  if (!visible) {
-    if (!gTerm.SentCursorValid || gTerm.SentCursor.Shape != CursorShape::Hidden) out += "\x1b[?25l";
-    gTerm.SentCursor = CursorState{cursor.Col, cursor.Row, CursorShape::Hidden};
-    gTerm.SentCursorValid = true;
-    return;
-  }
-  appendMove(out, cursor.Col, cursor.Row);
-  if (!gTerm.SentCursorValid || gTerm.SentCursor.Shape != cursor.Shape) {
-    out += cursor.Shape == CursorShape::Block ? "\x1b[2 q" : "\x1b[4 q";
-    out += "\x1b[?25h";
-  }
-  gTerm.SentCursor = cursor;
-  gTerm.SentCursorValid = true;
 }
 
 void present() {
@@ -254,7 +175,7 @@ void present() {
   }
   if (gRepaint) {
     gRepaint = 0;
-    invalidate();
+    gTerm.Encoder.Invalidate();
     gTerm.ShowingTooSmall = false;
   }
   if (gTerm.Cols < kScreenCols || gTerm.Rows < ScreenRows) {
@@ -263,8 +184,7 @@ void present() {
   }
   gTerm.ShowingTooSmall = false;
   std::string out;
-  appendCells(out);
-  appendCursor(out);
+  gTerm.Encoder.Encode(ScreenCells(), ScreenRows, Cursor(), out);
   writeAll(out);
 }
 
@@ -401,8 +321,10 @@ bool UseTerminalScreen(std::string& problem) {
   }
   gTerm.HaveOriginal = tcgetattr(STDIN_FILENO, &gTerm.Original) == 0;
   gTerm.Colour = terminalShowsColour();
+  gTerm.Encoder.SetColour(gTerm.Colour);
+  // The Linux console's fonts lack some glyphs: draw stand-ins there.
   const char* term = std::getenv("TERM");
-  gTerm.LinuxConsole = term != nullptr && IsLinuxConsole(term);
+  if (term != nullptr && IsLinuxConsole(term)) gTerm.Encoder.SetGlyphs(LinuxConsoleGlyph);
   installSignalHandlers();
   std::atexit(leaveAtExit);
   InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release, suspend, resume,

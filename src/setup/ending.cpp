@@ -45,11 +45,13 @@ void printBatchOutcome() {
 
 }  // namespace
 
+// The cells go back as the shell found them but are not drawn: leaving the
+// alternate screen shows the user's own screen, and a frame painted just
+// before would never be seen.
 void GiveScreenBack() {
   CursorOn();
   RestoreStartMode();
   RestoreScreen(kDosScreenSlot);
-  BackendPresent();
   BackendRelease();
 }
 

@@ -88,6 +88,7 @@ TEST_F(StartUp, AltXEndsNormallyAndSavesTheSetup) {
   EXPECT_EQ(console.find("virus infections"), std::string::npos) << "no outcome lines outside batch mode";
   EXPECT_EQ(fs::file_size("ZORVALIN.DTP"), kSetupRecordSize);
   EXPECT_TRUE(DeviceReleased());
+  EXPECT_EQ(PresentsSinceLastKey(), 0) << "nothing drawn into a screen about to be left";
 }
 
 TEST_F(StartUp, AVirusInMemoryEndsTheShellWithZeroAfterSaving) {

@@ -48,6 +48,36 @@ TEST_F(WindowChars, AFullLineThenCrLfLeavesAnEmptyLine) {
   EXPECT_EQ(CellAt(kLeft, kTop).Attr, kAttr);
 }
 
+// Text handed over in one piece is drawn as it is byte by byte: the same
+// cells, wraps, scrolls and cursor.
+TEST_F(WindowChars, TextInOnePieceIsDrawnAsByteByByte) {
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"lines that fit", "C:\\GAMES\\FILE.EXE  ok\r\nC:\\GAMES\\OTHER.EXE  ok\r\n"},
+      {"a line that wraps", std::string(200, 'w') + "\r\nend"},
+      {"exactly a row", std::string(76, 'r') + "next"},
+      {"scrolling at the bottom", [] {
+         std::string lines;
+         for (int i = 0; i < 40; ++i) lines += "line " + std::to_string(i) + std::string(static_cast<size_t>(i * 3), '.') + "\r\n";
+         return lines;
+       }()},
+      {"tabs, backspaces and returns among text", "ab\tcd\bXY\rZ\n" + std::string(70, 'q') + "\tend"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    putAll(c.text);
+    const std::string byteByByte = SaveArea({1, 1, kScreenCols, ScreenRows});
+    const CursorState cursorByByte = Cursor();
+    SetUp();
+    PutWindowText(c.text);
+    EXPECT_EQ(SaveArea({1, 1, kScreenCols, ScreenRows}), byteByByte) << c.name << "\n" << ScreenText();
+    EXPECT_EQ(Cursor().Col, cursorByByte.Col) << c.name;
+    EXPECT_EQ(Cursor().Row, cursorByByte.Row) << c.name;
+  }
+}
+
 struct TabCase {
   const char* name;
   int startColumn;  // 0-based in the window
