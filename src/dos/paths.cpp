@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <unordered_map>
 #include <vector>
 
 #include "dos/drives.h"
@@ -89,19 +90,62 @@ bool exists(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &info) == 0;
 }
 
+std::string foldedCase(std::string_view name) {
+  std::string folded(name);
+  for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return folded;
+}
+
+// Of the names of a directory that are alike without regard to case, the
+// first in byte order, under their common folded form.
+using CaseBlindNames = std::unordered_map<std::string, std::string>;
+
+struct DirectoryListings {
+  bool Keeping = false;
+  std::unordered_map<std::string, CaseBlindNames> Kept;  // by host directory
+  long Read = 0;
+};
+
+DirectoryListings gListings;
+
+CaseBlindNames listDirectory(const std::string& hostDir) {
+  CaseBlindNames names;
+  ++gListings.Read;
+  if (DIR* dir = opendir(hostDir.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      auto [at, added] = names.try_emplace(foldedCase(name), name);
+      if (!added && name < at->second) at->second = name;
+    }
+    closedir(dir);
+  }
+  return names;
+}
+
+std::string firstCaseBlindMatch(const std::string& hostDir, const std::string& name) {
+  std::string first;
+  ++gListings.Read;
+  if (DIR* dir = opendir(hostDir.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (sameIgnoringCase(entry->d_name, name) && (first.empty() || entry->d_name < first)) first = entry->d_name;
+    closedir(dir);
+  }
+  return first;
+}
+
 // An exact match first; else the first of the names that match without
 // regard to case, in byte order, so the choice never depends on the
 // directory's order.
 std::string lookUpName(const std::string& hostDir, const std::string& name) {
   if (exists(joinHost(hostDir, {name}))) return name;
-  std::vector<std::string> matches;
-  if (DIR* dir = opendir(hostDir.c_str())) {
-    while (const dirent* entry = readdir(dir))
-      if (sameIgnoringCase(entry->d_name, name)) matches.push_back(entry->d_name);
-    closedir(dir);
+  if (!gListings.Keeping) {
+    const std::string first = firstCaseBlindMatch(hostDir, name);
+    return first.empty() ? name : first;
   }
-  if (matches.empty()) return name;
-  return *std::min_element(matches.begin(), matches.end());
+  auto kept = gListings.Kept.find(hostDir);
+  if (kept == gListings.Kept.end()) kept = gListings.Kept.emplace(hostDir, listDirectory(hostDir)).first;
+  const auto match = kept->second.find(foldedCase(name));
+  return match == kept->second.end() ? name : match->second;
 }
 
 std::string hostCurrentDirectory() {
@@ -128,6 +172,15 @@ char currentDrive() {
 }
 
 }  // namespace
+
+void KeepDirectoryListings() { gListings.Keeping = true; }
+
+void ForgetDirectoryListings() {
+  gListings.Keeping = false;
+  gListings.Kept.clear();
+}
+
+long DirectoryListingsRead() { return gListings.Read; }
 
 bool DosToHost(std::string_view dosPath, std::string& hostPath) {
   if (dosPath.find('\0') != std::string_view::npos) return false;
