@@ -97,16 +97,16 @@ void toNameCase(std::string& text) {
   }
 }
 
-std::vector<std::string> removableTags(const std::vector<std::string>& lines) {
-  std::vector<std::string> tags;
-  for (const std::string& line : lines) {
-    if (!namesRemovableVirus(line)) continue;
+// The list is read a block at a time and only its short tags are held, so
+// a long list costs little more than its tags. False when it cannot be read.
+bool readRemovableTags(const std::string& list, std::vector<std::string>& tags) {
+  return ForEachFileLine(list, [&tags](uint64_t, std::string_view line) {
+    if (!namesRemovableVirus(line)) return;
     std::string tag = bracketedText(line);
     toNameCase(tag);
     tag.resize(std::min(tag.size(), kVirusIndexTagLength));
     tags.push_back(std::move(tag));
-  }
-  return tags;
+  });
 }
 
 // Byte order by character code, a prefix before the longer text; each tag
@@ -137,13 +137,11 @@ void buildFrom(const std::string& list) {
   // The time is taken before the text: a list changed while it is read
   // then differs from the stamp and is indexed again.
   uint32_t stamp = 0;
-  std::vector<std::string> lines;
-  if (!FileDosTime(list, stamp) || !ReadTextLines(list, lines)) {
+  std::vector<std::string> tags;
+  if (!FileDosTime(list, stamp) || !readRemovableTags(list, tags)) {
     closeBuildWindow(opened);
     return;
   }
-  std::vector<std::string> tags = removableTags(lines);
-  lines = {};
   WriteAt(kMessageColumn, WindowRowOffset + 12, Colour(WindowTextFore), Colour(WindowBack), "Sorting Index file. ");
   sortUnique(tags);
   const size_t count = tags.size();
