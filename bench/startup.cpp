@@ -121,6 +121,13 @@ Figures figuresOf(std::vector<double> times) {
   return {times.front(), times[times.size() / 2]};
 }
 
+// Each round's two times, taken one after the other, as one ratio.
+Figures ratiosOf(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
+  return figuresOf(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,7 +166,8 @@ int main(int argc, char** argv) {
   std::printf("start-up to the first frame, %d rounds: shell min %.2f ms median %.2f ms; "
               "minimal program min %.2f ms median %.2f ms\n",
               rounds, s.Min * 1000, s.Median * 1000, f.Min * 1000, f.Median * 1000);
-  std::printf("  start-up ratio: min %.2fx  median %.2fx  (goal at most %.1fx)\n", s.Min / f.Min,
-              s.Median / f.Median, kGoal);
+  const Figures ratio = ratiosOf(shellTimes, frameTimes);
+  std::printf("  start-up ratio, round by round: min %.2fx  median %.2fx  (goal at most %.1fx)\n", ratio.Min,
+              ratio.Median, kGoal);
   return 0;
 }

@@ -105,6 +105,13 @@ Figures figuresOf(std::vector<double> times) {
   return {times.front(), times[times.size() / 2]};
 }
 
+// Each round's two times, taken one after the other, as one ratio.
+Figures ratiosOf(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
+  return figuresOf(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,8 +147,9 @@ int main(int argc, char** argv) {
   std::printf("viewer, %ld lines (%.1f MB, %ld read by getline), %d rounds: open + first page min %.1f ms "
               "median %.1f ms; getline read min %.1f ms median %.1f ms\n",
               lines, megabytes, gLinesRead, rounds, v.Min * 1000, v.Median * 1000, r.Min * 1000, r.Median * 1000);
-  std::printf("  viewer time ratio: min %.2fx  median %.2fx  (goal at most %.1fx)\n", v.Min / r.Min,
-              v.Median / r.Median, kTimeGoal);
+  const Figures ratio = ratiosOf(viewTimes, readTimes);
+  std::printf("  viewer time ratio, round by round: min %.2fx  median %.2fx  (goal at most %.1fx)\n", ratio.Min,
+              ratio.Median, kTimeGoal);
   const double peakMb = static_cast<double>(viewPeak) / 1024, baseMb = static_cast<double>(basePeak) / 1024;
   std::printf("  viewer peak memory (VmHWM): %.1f MB, of which %.1f MB before the file is opened: "
               "%.2fx the file  (goal at most 2x the file plus a few MB: %.1f MB)\n",

@@ -70,6 +70,13 @@ Figures figuresOf(std::vector<double> times) {
   return {times.front(), times[times.size() / 2]};
 }
 
+// Each round's two times, taken one after the other, as one ratio.
+Figures ratiosOf(const std::vector<double>& over, const std::vector<double>& under) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
+  return figuresOf(ratios);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,7 +112,8 @@ int main(int argc, char** argv) {
               "large min %.1f ms median %.1f ms; small min %.1f ms median %.1f ms\n",
               smallLines * kGrowth, smallLines, builtTags, rounds, l.Min * 1000, l.Median * 1000, s.Min * 1000,
               s.Median * 1000);
-  std::printf("  index build ratio: min %.2fx  median %.2fx  (goal at most %.1fx)\n", l.Min / s.Min,
-              l.Median / s.Median, kGoal);
+  const Figures ratio = ratiosOf(largeTimes, smallTimes);
+  std::printf("  index build ratio, round by round: min %.2fx  median %.2fx  (goal at most %.1fx)\n", ratio.Min,
+              ratio.Median, kGoal);
   return 0;
 }
