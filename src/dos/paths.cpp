@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cstdint>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dos/drives.h"
@@ -100,26 +104,54 @@ std::string foldedCase(std::string_view name) {
 // first in byte order, under their common folded form.
 using CaseBlindNames = std::unordered_map<std::string, std::string>;
 
+// A directory is known by its device and inode, not its path: along PATH
+// /bin and /usr/bin are often one directory.
+using DirectoryId = std::pair<uint64_t, uint64_t>;
+
+struct KeptDirectory {
+  bool Listed = false;  // it could be read, so its names are all there are
+  std::unordered_set<std::string> Names;
+  CaseBlindNames Folded;
+};
+
 struct DirectoryListings {
   bool Keeping = false;
-  std::unordered_map<std::string, CaseBlindNames> Kept;  // by host directory
+  std::map<DirectoryId, KeptDirectory> Kept;
+  std::unordered_map<std::string, const KeptDirectory*> ByPath;  // null: no such directory
   long Read = 0;
 };
 
 DirectoryListings gListings;
 
-CaseBlindNames listDirectory(const std::string& hostDir) {
-  CaseBlindNames names;
+KeptDirectory listDirectory(const std::string& hostDir) {
+  KeptDirectory kept;
   ++gListings.Read;
   if (DIR* dir = opendir(hostDir.c_str())) {
+    kept.Listed = true;
     while (const dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      auto [at, added] = names.try_emplace(foldedCase(name), name);
+      kept.Names.insert(name);
+      auto [at, added] = kept.Folded.try_emplace(foldedCase(name), name);
       if (!added && name < at->second) at->second = name;
     }
     closedir(dir);
   }
-  return names;
+  return kept;
+}
+
+const KeptDirectory* keptDirectory(const std::string& hostDir) {
+  const auto known = gListings.ByPath.find(hostDir);
+  if (known != gListings.ByPath.end()) return known->second;
+  const KeptDirectory* kept = nullptr;
+  struct stat info {};
+  if (stat(hostDir.c_str(), &info) == 0) {
+    const DirectoryId id{info.st_dev, info.st_ino};
+    auto at = gListings.Kept.find(id);
+    if (at == gListings.Kept.end()) at = gListings.Kept.emplace(id, listDirectory(hostDir)).first;
+    kept = &at->second;
+  }
+  gListings.ByPath.emplace(hostDir, kept);
+  return kept;
 }
 
 std::string firstCaseBlindMatch(const std::string& hostDir, const std::string& name) {
@@ -135,17 +167,18 @@ std::string firstCaseBlindMatch(const std::string& hostDir, const std::string& n
 
 // An exact match first; else the first of the names that match without
 // regard to case, in byte order, so the choice never depends on the
-// directory's order.
+// directory's order. A kept listing answers both without asking the host;
+// in a directory that cannot be listed only the exact name can be found.
 std::string lookUpName(const std::string& hostDir, const std::string& name) {
-  if (exists(joinHost(hostDir, {name}))) return name;
-  if (!gListings.Keeping) {
-    const std::string first = firstCaseBlindMatch(hostDir, name);
-    return first.empty() ? name : first;
+  if (gListings.Keeping) {
+    const KeptDirectory* kept = keptDirectory(hostDir);
+    if (!kept || !kept->Listed || kept->Names.count(name)) return name;
+    const auto match = kept->Folded.find(foldedCase(name));
+    return match == kept->Folded.end() ? name : match->second;
   }
-  auto kept = gListings.Kept.find(hostDir);
-  if (kept == gListings.Kept.end()) kept = gListings.Kept.emplace(hostDir, listDirectory(hostDir)).first;
-  const auto match = kept->second.find(foldedCase(name));
-  return match == kept->second.end() ? name : match->second;
+  if (exists(joinHost(hostDir, {name}))) return name;
+  const std::string first = firstCaseBlindMatch(hostDir, name);
+  return first.empty() ? name : first;
 }
 
 std::string hostCurrentDirectory() {
@@ -178,6 +211,7 @@ void KeepDirectoryListings() { gListings.Keeping = true; }
 void ForgetDirectoryListings() {
   gListings.Keeping = false;
   gListings.Kept.clear();
+  gListings.ByPath.clear();
 }
 
 long DirectoryListingsRead() { return gListings.Read; }

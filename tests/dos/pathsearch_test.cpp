@@ -44,6 +44,23 @@ TEST_F(PathSearch, KeptListingsReadEachDirectoryOnceForAllNames) {
   EXPECT_GT(listingsFor(kStartUpNames), static_cast<long>(kStartUpNames.size()) * 3) << "listed again for each";
 }
 
+// Along PATH /bin and /usr/bin are often one directory.
+TEST_F(PathSearch, ADirectoryReachedTwoWaysIsListedOnce) {
+  std::filesystem::create_directory_symlink(root_ / "c/bin", root_ / "c/alias");
+  path_.set("PATH", host("c/bin"));
+  KeepDirectoryListings();
+  const long alone = listingsFor({"SCAN.EXE"});
+  ForgetDirectoryListings();
+  path_.set("PATH", host("c/bin") + ":" + host("c/alias"));
+  KeepDirectoryListings();
+  EXPECT_EQ(listingsFor({"SCAN.EXE"}), alone);
+  makeFile("c/bin/scan.exe");
+  ForgetDirectoryListings();
+  path_.set("PATH", host("c/alias"));
+  KeepDirectoryListings();
+  EXPECT_EQ(FindOnPath("SCAN.EXE"), "C:\\ALIAS\\SCAN.EXE") << "found by the way PATH names it";
+}
+
 struct FoundCase {
   const char* name;
   std::vector<const char*> files;
