@@ -6,12 +6,18 @@ missing=()
 command -v cmake >/dev/null || missing+=(cmake)
 command -v g++ >/dev/null || missing+=(g++)
 command -v tmux >/dev/null || missing+=(tmux)
+# The terminal tests read each terminal's key sequences from its terminfo
+# entry; older systems keep rxvt-unicode's in ncurses-term.
+command -v tput >/dev/null || missing+=(ncurses-bin)
+infocmp rxvt-unicode >/dev/null 2>&1 || missing+=(ncurses-term)
 command -v pkg-config >/dev/null || missing+=(pkg-config)
 [ -f /usr/include/gtest/gtest.h ] || missing+=(libgtest-dev)
 # The outside programs scan with ClamAV's engine; the tests start a clamd.
 [ -f /usr/include/clamav.h ] || missing+=(libclamav-dev)
 command -v clamscan >/dev/null || missing+=(clamav)
 [ -x /usr/sbin/clamd ] || missing+=(clamav-daemon)
+# The install test renders the manual pages.
+command -v groff >/dev/null || missing+=(groff-base)
 
 if [ ${#missing[@]} -eq 0 ]; then exit 0; fi
 echo "installing: ${missing[*]}"

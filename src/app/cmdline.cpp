@@ -1,7 +1,9 @@
 #include "app/cmdline.h"
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "app/startup.h"
 #include "scanner/runs.h"
 #include "screen/services.h"
 #include "screen/status.h"
@@ -16,6 +18,22 @@ namespace {
 
 constexpr size_t kMaxParameter = 255;
 constexpr size_t kMaxBatchName = 8;
+
+constexpr const char* kUsage =
+    "Usage: zorvalink [/X] [/C|/M] [/E|/N] [/S] [/Dpath] [/Bname [/R]]\n"
+    "A full-screen shell for the SCAN, NETSCAN, CLEAN and VSUM programs.\n"
+    "  /X       no memory check at start-up\n"
+    "  /C, /M   colour or monochrome palette\n"
+    "  /E, /N   50 (or 43) lines when the terminal has them; 25 lines\n"
+    "  /S       write no files: no setups, reports, parameter file or index\n"
+    "  /Dpath   work directory, a DOS path with its drive: /DC:\\WORK or /D=C:\\WORK\n"
+    "  /Bname   batch mode: one scan with the setup name.DTP of the work directory\n"
+    "  /R       with /B: end right after the batch scan, saving nothing\n"
+    "Switches may be given in either case; only their first two characters count\n"
+    "and the last one wins. ZORVALIN_DRIVES maps drive letters to directories\n"
+    "(unset: A:FD=/media;C=/;D=$HOME).\n"
+    "Exit status: 0 normal end, 1 batch setup missing, 2 cannot start,\n"
+    "128+N ended by signal N, 255 fatal error. More in zorvalink(1).\n";
 
 char asciiCapital(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
@@ -52,6 +70,15 @@ void readBatchSwitch(std::string s) {
 }
 
 }  // namespace
+
+bool AnswerHelpOrVersion() {
+  if (ProgramArguments.size() != 1) return false;
+  const std::string& only = ProgramArguments.front();
+  if (only == "--help") std::fputs(kUsage, stdout);
+  else if (only == "--version") std::printf("%s\n", kTitle);
+  else return false;
+  return true;
+}
 
 void ReadCommandLine() {
   for (const std::string& parameter : ProgramArguments) {

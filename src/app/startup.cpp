@@ -12,6 +12,7 @@
 #include "dialogs/help.h"
 #include "dialogs/virusindex.h"
 #include "dos/drives.h"
+#include "dos/files.h"
 #include "dos/find.h"
 #include "dos/paths.h"
 #include "dos/pathsearch.h"
@@ -102,6 +103,7 @@ void blankLine(int row) {
 // before anything is drawn or written.
 int Main(int argc, char** argv) {
   ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (AnswerHelpOrVersion()) return kExitNormal;
   std::string problem;
   if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
     printStartProblem(problem);
@@ -129,6 +131,8 @@ int RunMainSequence() {
   // runs that could change them before the memory check.
   KeepDirectoryListings();
   DrawDesktop();
+  // A shell killed while saving leaves its new file beside the old one.
+  if (!NoWriteMode) RemoveLeftReplacements(WorkDir);
   SetHangUpAction(endOnHangUp);
   if (!FileExists(WorkDir + "ZORVALIN.VIR")) BuildVirusIndex();
   else CheckVirusListStamp();

@@ -19,6 +19,23 @@ void signalChild(pid_t pid, pid_t group, int signal) {
   if (group > 1 && group != getpgrp()) kill(-group, signal);
 }
 
+// The child has ended but is not reaped yet: its zombie keeps its group's
+// id from being given to another process. What is left in that group (a
+// process started in the background that ignored the hang-up) goes too.
+int reapWithItsGroup(pid_t pid, pid_t group) {
+  if (group > 1 && group != getpgrp()) kill(-group, SIGKILL);
+  return WaitForChild(pid, 0);
+}
+
+bool hasEnded(pid_t pid) {
+  siginfo_t info{};
+  int result;
+  do {
+    result = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 && info.si_pid == pid;
+}
+
 }  // namespace
 
 std::vector<std::string> OwnEnvironment() {
@@ -68,6 +85,7 @@ int WaitForChild(pid_t pid, int flags) {
 }
 
 int PollChildEnd(pid_t pid, pid_t group) {
+  if (hasEnded(pid)) return reapWithItsGroup(pid, group);
   const int status = WaitForChild(pid, WNOHANG | WUNTRACED);
   if (status < 0 || !WIFSTOPPED(status)) return status;
   signalChild(pid, group, SIGCONT);
@@ -79,12 +97,11 @@ int EndChild(pid_t pid, pid_t group, int signal, int graceMs) {
   signalChild(pid, group, signal);
   signalChild(pid, group, SIGCONT);
   for (int waited = 0; waited < graceMs; waited += kStepMs) {
-    const int status = WaitForChild(pid, WNOHANG);
-    if (status >= 0) return status;
+    if (hasEnded(pid)) return reapWithItsGroup(pid, group);
     std::this_thread::sleep_for(std::chrono::milliseconds(kStepMs));
   }
   signalChild(pid, group, SIGKILL);
-  return WaitForChild(pid, 0);
+  return reapWithItsGroup(pid, group);
 }
 
 void EndChildOnHangUp(pid_t pid, pid_t group) {

@@ -19,13 +19,15 @@ void ResetChildSignals();
 int ReadStartError(int errorPipe);
 // waitpid, again after a signal; the status, or -1 when the child has not ended.
 int WaitForChild(pid_t pid, int flags);
-// The child's wait status once it has ended, or -1 while it runs. One that
-// stopped is continued with its group: nobody could continue it later, and
-// the shell would wait for ever.
+// The child's wait status once it has ended, or -1 while it runs; what is
+// left in its group when it ends is killed, so that a run leaves nothing
+// behind. One that stopped is continued with its group: nobody could
+// continue it later, and the shell would wait for ever.
 int PollChildEnd(pid_t pid, pid_t group);
 // Sends the signal to the child and its group, with a SIGCONT so that a
-// stopped one sees it; what is still there after the grace is killed.
-// Reaps the child and returns its wait status.
+// stopped one sees it; what is still there after the grace is killed, and
+// what is left in the group once the child ends. Reaps the child and
+// returns its wait status.
 int EndChild(pid_t pid, pid_t group, int signal, int graceMs);
 // The shell's terminal went away: the child's process group gets the
 // hang-up a closing terminal would give, a stopped child is woken to see

@@ -1,11 +1,14 @@
 #include "dos/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <vector>
 
@@ -89,6 +92,57 @@ mode_t modeForReplacement(const std::string& host) {
   return 0666 & ~mask;
 }
 
+constexpr size_t kUniqueChars = 6;  // what mkstemp puts in place of "XXXXXX"
+
+bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// The open file is still the one the path names: a start-up that took it
+// for one left behind may have removed the name before the lock was held.
+bool stillNamed(int fd, const std::string& path) {
+  struct stat opened {}, named {};
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && sameFile(opened, named);
+}
+
+// A new, empty temporary file beside `host`, locked for as long as it is
+// open so that no start-up removes it as left behind; -1 when none can be
+// made.
+int lockedTemporary(const std::string& host, std::string& temporary) {
+  constexpr int kTries = 5;
+  for (int i = 0; i < kTries; ++i) {
+    temporary = host + std::string(kReplacementMark) + std::string(kUniqueChars, 'X');
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    int locked;
+    do {
+      locked = flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked == 0 && stillNamed(fd, temporary)) return fd;
+    ::close(fd);
+  }
+  return -1;
+}
+
+bool isReplacementName(std::string_view name) {
+  const size_t mark = name.rfind(kReplacementMark);
+  if (mark == std::string_view::npos || mark == 0) return false;
+  const std::string_view unique = name.substr(mark + kReplacementMark.size());
+  if (unique.size() != kUniqueChars) return false;
+  for (char ch : unique)
+    if (!std::isalnum(static_cast<unsigned char>(ch))) return false;
+  return true;
+}
+
+// Removed only when no writer holds its lock, and only the file that was
+// locked: a name taken again since is left alone.
+void removeIfLeftBehind(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
+    unlink(path.c_str());
+  ::close(fd);
+}
+
 int64_t nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
 }  // namespace
@@ -157,13 +211,28 @@ bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes) {
   std::string host;
   if (!DosToHost(dosPath, host) || !followLinks(host)) return false;
   if (!mayBeReplaced(host)) return false;
-  std::string temporary = host + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = lockedTemporary(host, temporary);
   if (fd < 0) return false;
+  // Renamed or removed while still locked, so that its name is never seen
+  // unlocked by a start-up looking for ones left behind.
   const bool written = fchmod(fd, modeForReplacement(host)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  if (::close(fd) == 0 && written && rename(temporary.c_str(), host.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  const bool replaced = written && rename(temporary.c_str(), host.c_str()) == 0;
+  if (!replaced) unlink(temporary.c_str());
+  return ::close(fd) == 0 && replaced;
+}
+
+void RemoveLeftReplacements(std::string_view dosDir) {
+  std::string host;
+  if (!DosToHost(dosDir, host)) return;
+  if (host.empty() || host.back() != '/') host.push_back('/');
+  DIR* dir = opendir(host.c_str());
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir))
+    if (isReplacementName(entry->d_name)) names.emplace_back(entry->d_name);
+  closedir(dir);
+  for (const std::string& name : names) removeIfLeftBehind(host + name);
 }
 
 bool AppendToFile(std::string_view dosPath, std::string_view bytes) { return writeToFile(dosPath, bytes, O_APPEND); }

@@ -25,8 +25,14 @@ bool WriteWholeFile(std::string_view dosPath, std::string_view bytes);
 // Writes the bytes to a new file beside the old one and renames it over the
 // old one, so a write that fails leaves the old file whole. A symbolic link
 // is followed and its target replaced; a file that may not be written is
-// left alone (false).
+// left alone (false). The new file is named after the old one, with
+// kReplacementMark and six letters or digits added, and is locked (flock)
+// until it is renamed or removed.
 bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes);
+constexpr std::string_view kReplacementMark = ".zvnew-";
+// Removes the new files of ReplaceWholeFile in the directory that a program
+// ended by force left behind: those that no running program holds locked.
+void RemoveLeftReplacements(std::string_view dosDir);
 // Appends to a file that must exist already.
 bool AppendToFile(std::string_view dosPath, std::string_view bytes);
 // Appends, creating the file when it does not exist.

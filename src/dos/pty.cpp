@@ -22,6 +22,9 @@ namespace {
 constexpr int kFrameMs = 16;
 constexpr size_t kReadChunk = 64 * 1024;
 constexpr int kPollMs = 10;
+// What is still in the pty once the child has ended; a process outside its
+// group that goes on writing there must not hold the shell.
+constexpr int kLastOutputMs = 1000;
 
 // Ctrl-C typed three times within two seconds ends a program that ignores
 // it: asked with SIGTERM, killed after a grace.
@@ -96,11 +99,15 @@ int openMaster(int columns, int rows, std::string& slaveName) {
   return master;
 }
 
-// Everything the child has written so far; false once the pty is closed on
-// the child's side and nothing more can come.
-bool drain(int master, const PtyIo& io) {
+// What the child has written so far, or what the time allows while it
+// writes faster than the window draws, so that keys and frames still have
+// their turn; false once the pty is closed on the child's side and nothing
+// more can come.
+bool drain(int master, const PtyIo& io, int budgetMs) {
   char buffer[kReadChunk];
+  const long long until = nowMs() + budgetMs;
   for (;;) {
+    if (nowMs() >= until) return true;
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n > 0) {
       io.Output(std::string_view(buffer, static_cast<size_t>(n)));
@@ -152,7 +159,7 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
     bool wayOut = false;
     pollfd fds[2] = {{masterOpen ? master : -1, POLLIN, 0}, {io.InputFd, POLLIN, 0}};
     if (poll(fds, 2, kPollMs) > 0) {
-      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) masterOpen = drain(master, io);
+      if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) masterOpen = drain(master, io, kFrameMs);
       if (fds[1].revents & POLLIN) wayOut = wayOutTyped(presses, passOnTyped(io.InputFd, master));
     }
     if (io.Frame && nowMs() - lastFrame >= kFrameMs) {
@@ -162,7 +169,7 @@ uint16_t pump(pid_t pid, int master, const PtyIo& io) {
     int status = PollChildEnd(pid, pid);
     if (status < 0 && wayOut) status = EndChild(pid, pid, SIGTERM, kWayOutGraceMs);
     if (status >= 0) {
-      if (masterOpen) drain(master, io);
+      if (masterOpen) drain(master, io, kLastOutputMs);
       return exitStatusOf(status);
     }
   }

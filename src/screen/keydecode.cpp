@@ -12,6 +12,7 @@ namespace {
 constexpr char kEscByte = '\x1b';
 constexpr char kCsiIntroducer = '[';
 constexpr char kSs3Introducer = 'O';
+constexpr char kLinuxBackTabFinal = '\t';  // the Linux console's Shift-Tab: ESC Tab
 constexpr char kLinuxFunctionKeyIntroducer = '[';  // ESC [ [ A .. E
 constexpr char kX10MouseFinal = 'M';               // ESC [ M then 3 raw bytes
 constexpr size_t kX10MouseReportLength = 6;
@@ -464,6 +465,7 @@ size_t DecodeEscape(std::string_view input, bool moreMayFollow,
   uint8_t next = ByteAt(input, 1);
   if (next == kCsiIntroducer) return DecodeCsi(input, moreMayFollow, key);
   if (next == kSs3Introducer) return DecodeSs3(input, moreMayFollow, key);
+  if (next == kLinuxBackTabFinal) return GiveScanCode(key, kBackTab.plain, 2);
   if (IsAsciiLetter(next)) return GiveAltLetter(key, next, 2);
   if (IsDigit(next)) return GiveAltDigit(key, next, 2);
   return GivePlain(key, kKeyEsc, 1);

@@ -17,6 +17,7 @@
 
 #include "screen/backend.h"
 #include "screen/cp437.h"
+#include "screen/glyphs.h"
 #include "screen/hangup.h"
 #include "screen/video.h"
 
@@ -37,6 +38,7 @@ struct TerminalState {
   termios Original{};
   bool HaveOriginal = false;
   bool Colour = true;
+  bool LinuxConsole = false;  // its fonts lack some glyphs: draw stand-ins
   int Cols = 80;
   int Rows = 25;
   std::vector<Cell> Sent;  // what the terminal shows, for sending only changes
@@ -218,7 +220,7 @@ void appendCells(std::string& out) {
       appendAttr(out, cell.Attr);
       gTerm.SentAttr = cell.Attr;
     }
-    out += Cp437Glyph(cell.Char);
+    out += gTerm.LinuxConsole ? LinuxConsoleGlyph(cell.Char) : Cp437Glyph(cell.Char);
     sent = cell;
     expected = i + 1;
   }
@@ -399,6 +401,8 @@ bool UseTerminalScreen(std::string& problem) {
   }
   gTerm.HaveOriginal = tcgetattr(STDIN_FILENO, &gTerm.Original) == 0;
   gTerm.Colour = terminalShowsColour();
+  const char* term = std::getenv("TERM");
+  gTerm.LinuxConsole = term != nullptr && IsLinuxConsole(term);
   installSignalHandlers();
   std::atexit(leaveAtExit);
   InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release, suspend, resume,

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/startup.h"
+#include "dos/drives.h"
 #include "screen/headless.h"
 #include "screen/video.h"
 #include "setup/state.h"
+#include "support/scoped_environment.h"
 
 namespace {
 
@@ -69,6 +74,58 @@ TEST(CommandLine, SwitchesSetTheShellState) {
     EXPECT_EQ(CommandLineAsksForBatch(), c.want.batch) << c.name;
   }
   ProgramArguments.clear();
+}
+
+struct AnswerCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int code;
+  const char* outputStart;  // "" when nothing may be printed
+};
+
+// A drive map the shell refuses, so a start that goes past the answer ends
+// at once with 2 and never reaches the terminal.
+const AnswerCase kAnswers[] = {
+    {"help", {"--help"}, kExitNormal, "Usage: zorvalink [/X]"},
+    {"version", {"--version"}, kExitNormal, "Zorvalink 1.40 English version\n"},
+    {"help beside a switch starts the shell", {"--help", "/X"}, kExitCannotStart, ""},
+    {"version after a switch starts the shell", {"/X", "--version"}, kExitCannotStart, ""},
+    {"only the exact word", {"--HELP"}, kExitCannotStart, ""},
+};
+
+TEST(CommandLine, HelpAndVersionAnswerBeforeTheDrivesAndTheTerminal) {
+  ScopedEnvironment map("ZORVALIN_DRIVES", "C=relative");
+  for (const AnswerCase& c : kAnswers) {
+    std::vector<std::string> words{"zorvalink"};
+    words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int code = Main(static_cast<int>(words.size()), argv.data());
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, c.code) << c.name << ": " << err;
+    EXPECT_EQ(out.substr(0, std::string(c.outputStart).size()), c.outputStart) << c.name;
+    if (code == kExitNormal) EXPECT_EQ(err, "") << c.name;
+    else EXPECT_EQ(out, "") << c.name;
+  }
+  ResetDriveMap();
+  ProgramArguments.clear();
+}
+
+TEST(CommandLine, UsageNamesEverySwitchWithinEightyColumns) {
+  ProgramArguments = {"--help"};
+  ::testing::internal::CaptureStdout();
+  ASSERT_TRUE(AnswerHelpOrVersion());
+  const std::string usage = ::testing::internal::GetCapturedStdout();
+  ProgramArguments.clear();
+  std::istringstream lines(usage);
+  std::string line;
+  while (std::getline(lines, line)) EXPECT_LE(line.size(), 79u) << line;
+  for (const char* item : {"/X", "/C", "/M", "/E", "/N", "/S", "/D", "/B", "/R", "ZORVALIN_DRIVES", "zorvalink(1)"})
+    EXPECT_NE(usage.find(item), std::string::npos) << item;
 }
 
 }  // namespace

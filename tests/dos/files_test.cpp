@@ -1,6 +1,16 @@
 #include "dos/files.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include <cstdint>
 
@@ -10,6 +20,29 @@
 namespace {
 
 using Files = DosTree;
+
+constexpr char kWork[] = "C:\\WORK\\";
+constexpr char kSetup[] = "C:\\WORK\\SETUP.DTP";
+
+// The names in the directory that carry the mark of a new file.
+std::vector<std::string> newFilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(kReplacementMark) != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+// Runs `body` in a child process; its exit status, or 128 + the signal.
+template <typename Body>
+int inChild(Body body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
 
 TEST_F(Files, OnlyRegularFilesAreRead) {
   ASSERT_EQ(mkfifo(host("c/Work/PIPE.CFG").c_str(), 0600), 0);
@@ -87,6 +120,109 @@ TEST_F(Files, ALoopOfLinksIsNoFile) {
   std::filesystem::create_symlink("B.DTP", host("c/Work/A.DTP"));
   std::filesystem::create_symlink("A.DTP", host("c/Work/B.DTP"));
   EXPECT_FALSE(ReplaceWholeFile("C:\\WORK\\A.DTP", "new"));
+}
+
+// Two writers replacing one file while a start-up clears what was left
+// behind: every read finds one writer's whole file, every save succeeds, and
+// nothing new is left over.
+TEST_F(Files, SideBySideWritersNeverTearTheFileNorLeaveNewFiles) {
+  constexpr int kSaves = 150;
+  const std::string first(338, 'A'), second(338, 'B');
+  makeFile("c/Work/SETUP.DTP", first);
+  const auto writer = [](const std::string& bytes) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int i = 0; i < kSaves; ++i)
+        if (!ReplaceWholeFile(kSetup, bytes)) _exit(1);
+      _exit(0);
+    }
+    return pid;
+  };
+  const pid_t writers[] = {writer(first), writer(second)};
+  const pid_t cleaner = fork();
+  if (cleaner == 0) {
+    for (;;) RemoveLeftReplacements(kWork);
+  }
+  int torn = 0, statuses[2] = {-1, -1};
+  while (statuses[0] < 0 || statuses[1] < 0) {
+    const std::string seen = FileText(host("c/Work/SETUP.DTP"));
+    if (seen != first && seen != second) ++torn;
+    for (int i = 0; i < 2; ++i)
+      if (statuses[i] < 0 && waitpid(writers[i], &statuses[i], WNOHANG) == 0) statuses[i] = -1;
+  }
+  kill(cleaner, SIGKILL);
+  waitpid(cleaner, nullptr, 0);
+  EXPECT_EQ(torn, 0) << "reads that found neither file whole";
+  for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+  EXPECT_TRUE(newFilesIn(host("c/Work")).empty());
+}
+
+// A writer killed at any moment leaves the old file or the new one whole,
+// and at most one new file, which the next start-up removes.
+TEST_F(Files, AWriterKilledMidWayLeavesAtMostOneNewFileForTheNextStart) {
+  constexpr int kKills = 6;
+  const std::string old(1 << 20, 'o'), fresh(1 << 20, 'n');
+  makeFile("c/Work/SETUP.DTP", old);
+  for (int i = 0; i < kKills; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (;;) ReplaceWholeFile(kSetup, fresh);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5 + 7 * i));
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_LE(newFilesIn(host("c/Work")).size(), 1U) << "kill " << i;
+    const std::string seen = FileText(host("c/Work/SETUP.DTP"));
+    EXPECT_TRUE(seen == old || seen == fresh) << "kill " << i << ": " << seen.size() << " bytes";
+    RemoveLeftReplacements(kWork);
+    EXPECT_TRUE(newFilesIn(host("c/Work")).empty()) << "kill " << i;
+  }
+}
+
+// Only unlocked regular files of the new-file form are removed: one a
+// running writer holds, other names, a directory and a link stay.
+TEST_F(Files, OnlyNewFilesNobodyHoldsAreRemoved) {
+  struct NameCase {
+    const char* name;
+    bool removed;
+  };
+  const NameCase kCases[] = {
+      {"SETUP.DTP.zvnew-a1B2c3", true},
+      {"ZORVALIN.DTP.zvnew-Zz9Yy8", true},
+      {"SETUP.DTP.zvnew-held01", false},  // locked below
+      {"SETUP.DTP.zvnew-abc", false},
+      {"SETUP.DTP.zvnew-abc-de", false},
+      {".zvnew-abcdef", false},
+      {"NOTES.TXT", false},
+  };
+  for (const NameCase& c : kCases) makeFile(std::string("c/Work/") + c.name, "kept?");
+  std::filesystem::create_directory(host("c/Work/DIR.zvnew-abcdef"));
+  makeFile("c/Work/target.txt", "target");
+  std::filesystem::create_symlink("target.txt", host("c/Work/LINK.DTP.zvnew-abcdef"));
+  const int held = open(host("c/Work/SETUP.DTP.zvnew-held01").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  RemoveLeftReplacements(kWork);
+  close(held);
+  for (const NameCase& c : kCases)
+    EXPECT_EQ(std::filesystem::exists(host(std::string("c/Work/") + c.name)), !c.removed) << c.name;
+  EXPECT_TRUE(std::filesystem::is_directory(host("c/Work/DIR.zvnew-abcdef")));
+  EXPECT_TRUE(std::filesystem::is_symlink(host("c/Work/LINK.DTP.zvnew-abcdef")));
+  EXPECT_EQ(FileText(host("c/Work/target.txt")), "target");
+}
+
+// A file system with no room: the write fails (EFBIG under a file size
+// limit, as ENOSPC would), the old file stays and no new file is left.
+TEST_F(Files, AFullFileSystemKeepsTheOldFile) {
+  makeFile("c/Work/SETUP.DTP", std::string(338, 'o'));
+  const int status = inChild([] {
+    const rlimit room{100, 100};
+    signal(SIGXFSZ, SIG_IGN);
+    if (setrlimit(RLIMIT_FSIZE, &room) != 0) return 2;
+    return ReplaceWholeFile(kSetup, std::string(338, 'n')) ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "the save should fail";
+  EXPECT_EQ(FileText(host("c/Work/SETUP.DTP")), std::string(338, 'o'));
+  EXPECT_TRUE(newFilesIn(host("c/Work")).empty());
 }
 
 }  // namespace

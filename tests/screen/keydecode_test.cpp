@@ -125,6 +125,7 @@ const KeyCase kCompleteKeys[] = {
 
     // Modifiers
     {"shift-tab", "\x1b[Z", kKeyShiftTab, true, 3},
+    {"shift-tab linux", "\x1b\t", kKeyShiftTab, true, 2},
     {"ctrl-left xterm", "\x1b[1;5D", kKeyCtrlLeft, true, 6},
     {"ctrl-right xterm", "\x1b[1;5C", kKeyCtrlRight, true, 6},
     {"ctrl-left old xterm csi", "\x1b[5D", kKeyCtrlLeft, true, 4},
