@@ -126,12 +126,17 @@ int RunMainSequence() {
   NoWriteMode = false;
   RebootAfterBatch = false;
   if (!ProgramArguments.empty()) ReadCommandLine();
+  // The outside programs and the virus list are looked for in the same
+  // directories along PATH: each is listed once for all of them. Nothing
+  // runs that could change them before the memory check.
+  KeepDirectoryListings();
   DrawDesktop();
   // A shell killed while saving leaves its new file beside the old one.
   if (!NoWriteMode) RemoveLeftReplacements(WorkDir);
   SetHangUpAction(endOnHangUp);
   if (!FileExists(WorkDir + "ZORVALIN.VIR")) BuildVirusIndex();
   else CheckVirusListStamp();
+  ForgetDirectoryListings();
   BuildMenuTree(MainDespatcher, MainKeyHook);
   if (!SkipMemoryCheck && !CheckMemory()) {
     ShutDown();

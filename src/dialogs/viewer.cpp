@@ -1,11 +1,15 @@
 #include "dialogs/viewer.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "dialogs/help.h"
+#include "dos/files.h"
 #include "dos/pathsearch.h"
 #include "dos/textfile.h"
 #include "screen/colours.h"
@@ -28,12 +32,19 @@ constexpr int kRowsAroundText = 7;
 constexpr uint16_t kVirusListHelp = 46;
 constexpr uint16_t kScanReportHelp = 47;
 constexpr uint16_t kCleanReportHelp = 48;
+// A row ends at its line's end or the end of the text.
+constexpr char kRowEnds[] = {'\r', '\n', kTextEnd, '\0'};
 constexpr const char* kViewerHint = " ~F1~ - Help  ~\x18~,~\x19~,~PgUp~,~PgDn~ - Scroll  ~Esc~ - Finished";
 
-using DisplayLines = std::vector<std::string>;
+// Where each display row starts in the file. The rows are read from the
+// file when drawn, so a report of any length costs only its row starts.
+struct DisplayText {
+  std::string FileName;
+  std::deque<uint64_t> RowStarts;
+};
 
 struct View {
-  const DisplayLines& Lines;
+  const DisplayText& Display;
   ptrdiff_t Count;    // display lines
   ptrdiff_t Visible;  // text rows in use
   ptrdiff_t Top = 1;  // the display line on the first text row, from 1
@@ -43,29 +54,35 @@ int lastTextRow() { return ScreenRows - 3; }
 
 // A line wider than the window goes on in one more display line; anything
 // past twice the width is not shown.
-void addDisplayLines(std::string_view line, DisplayLines& display) {
-  display.emplace_back(line.substr(0, kDisplayWidth));
-  if (line.size() > kDisplayWidth) display.emplace_back(line.substr(kDisplayWidth, kDisplayWidth));
+void addDisplayLines(DisplayText& display, uint64_t start, std::string_view line) {
+  display.RowStarts.push_back(start);
+  if (line.size() > kDisplayWidth) display.RowStarts.push_back(start + kDisplayWidth);
 }
 
-// False when there is no file to show. A file too big to hold in memory
-// ends the program rather than being shown in part.
-bool loadDisplayLines(std::string_view fileName, DisplayLines& display) {
+// False when there is no file to show. A file too big to index ends the
+// program rather than being shown in part.
+bool loadDisplayText(std::string_view fileName, DisplayText& display) {
   if (fileName.empty()) return false;
+  display.FileName = fileName;
   try {
-    std::vector<std::string> lines;
-    if (!ReadTextLines(fileName, lines)) return false;
-    for (const std::string& line : lines) addDisplayLines(line, display);
+    return ForEachFileLine(fileName,
+                           [&display](uint64_t start, std::string_view line) { addDisplayLines(display, start, line); });
   } catch (const std::bad_alloc&) {
-    DisplayLines().swap(display);
+    std::deque<uint64_t>().swap(display.RowStarts);
     FatalError("Out of memory");
   }
-  return true;
 }
 
+// A row runs to the end of its line or the width of the window. A file
+// changed or gone since it was opened shows what is left of it.
 void drawLines(const View& view) {
-  for (ptrdiff_t i = 0; i < view.Visible; ++i) {
-    std::string text = view.Lines[static_cast<size_t>(view.Top - 1 + i)];
+  const auto first = view.Display.RowStarts.begin() + (view.Top - 1);
+  const std::vector<uint64_t> starts(first, first + view.Visible);
+  std::vector<std::string> rows;
+  if (!ReadFileParts(view.Display.FileName, starts, kDisplayWidth, rows)) rows.assign(starts.size(), std::string());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    std::string& text = rows[i];
+    text.resize(std::min(text.find_first_of(kRowEnds), text.size()));
     text.resize(kDisplayWidth, ' ');
     WriteChars(kTextCol, kFirstTextRow + static_cast<int>(i), text);
   }
@@ -117,9 +134,9 @@ std::string reportPath(const char* name) { return WorkDir + name; }
 }  // namespace
 
 void ViewTextFile(std::string_view fileName, uint16_t helpTopic) {
-  DisplayLines lines;
-  if (!loadDisplayLines(fileName, lines)) return;
-  View view{lines, static_cast<ptrdiff_t>(lines.size()), ScreenRows - kRowsAroundText};
+  DisplayText display;
+  if (!loadDisplayText(fileName, display)) return;
+  View view{display, static_cast<ptrdiff_t>(display.RowStarts.size()), ScreenRows - kRowsAroundText};
   if (view.Visible > view.Count) view.Visible = view.Count;
 
   openViewWindow();

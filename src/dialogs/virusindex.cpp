@@ -97,21 +97,49 @@ void toNameCase(std::string& text) {
   }
 }
 
-std::vector<std::string> removableTags(const std::vector<std::string>& lines) {
-  std::vector<std::string> tags;
-  for (const std::string& line : lines) {
-    if (!namesRemovableVirus(line)) continue;
+// A tag as a sort key: its bytes padded with NULs, then its length, so that
+// keys compare as the tags do by character code, a prefix before the
+// longer tag. A long list sorts as pairs of numbers, not as strings.
+struct TagKey {
+  uint64_t High = 0;  // characters 1 to 8
+  uint64_t Low = 0;   // characters 9 and 10, then the length
+  auto operator<=>(const TagKey&) const = default;
+};
+static_assert(kVirusIndexTagLength == 10, "a key holds ten characters");
+
+uint64_t tagByte(std::string_view tag, size_t at) { return at < tag.size() ? static_cast<uint8_t>(tag[at]) : 0; }
+
+TagKey keyOf(std::string_view tag) {
+  TagKey key;
+  for (size_t i = 0; i < 8; ++i) key.High = key.High << 8 | tagByte(tag, i);
+  key.Low = tagByte(tag, 8) << 16 | tagByte(tag, 9) << 8 | tag.size();
+  return key;
+}
+
+std::string tagOf(const TagKey& key) {
+  std::string tag;
+  const size_t length = key.Low & 0xFF;
+  for (size_t i = 0; i < length; ++i) {
+    const uint64_t byte = i < 8 ? key.High >> (56 - 8 * i) : key.Low >> (16 - 8 * (i - 8));
+    tag.push_back(static_cast<char>(byte & 0xFF));
+  }
+  return tag;
+}
+
+// The list is read a block at a time and only its short tags are held, so
+// a long list costs little more than its tags. False when it cannot be read.
+bool readRemovableTags(const std::string& list, std::vector<TagKey>& tags) {
+  return ForEachFileLine(list, [&tags](uint64_t, std::string_view line) {
+    if (!namesRemovableVirus(line)) return;
     std::string tag = bracketedText(line);
     toNameCase(tag);
-    tag.resize(std::min(tag.size(), kVirusIndexTagLength));
-    tags.push_back(std::move(tag));
-  }
-  return tags;
+    tags.push_back(keyOf(std::string_view(tag).substr(0, kVirusIndexTagLength)));
+  });
 }
 
 // Byte order by character code, a prefix before the longer text; each tag
 // once.
-void sortUnique(std::vector<std::string>& tags) {
+void sortUnique(std::vector<TagKey>& tags) {
   std::sort(tags.begin(), tags.end());
   tags.erase(std::unique(tags.begin(), tags.end()), tags.end());
 }
@@ -137,18 +165,18 @@ void buildFrom(const std::string& list) {
   // The time is taken before the text: a list changed while it is read
   // then differs from the stamp and is indexed again.
   uint32_t stamp = 0;
-  std::vector<std::string> lines;
-  if (!FileDosTime(list, stamp) || !ReadTextLines(list, lines)) {
+  std::vector<TagKey> tags;
+  if (!FileDosTime(list, stamp) || !readRemovableTags(list, tags)) {
     closeBuildWindow(opened);
     return;
   }
-  std::vector<std::string> tags = removableTags(lines);
-  lines = {};
   WriteAt(kMessageColumn, WindowRowOffset + 12, Colour(WindowTextFore), Colour(WindowBack), "Sorting Index file. ");
   sortUnique(tags);
   const size_t count = tags.size();
-  tags.insert(tags.begin(), std::to_string(count));
-  if (!ReplaceWholeFile(indexPath(), DosText(tags))) FatalError(kIndexError);
+  std::string text = std::to_string(count) + "\r\n";
+  text.reserve(text.size() + count * (kVirusIndexTagLength + 2));
+  for (const TagKey& tag : tags) text += tagOf(tag) + "\r\n";
+  if (!ReplaceWholeFile(indexPath(), text)) FatalError(kIndexError);
   VirusIndexCount = count;
   SetVirusListStamp(CurrentSetup, stamp);
   closeBuildWindow(opened);

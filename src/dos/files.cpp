@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <vector>
@@ -39,16 +40,24 @@ int openForReading(std::string_view dosPath) {
   return fd;
 }
 
+// Read straight into a string as long as the file, and one byte more to
+// see its end: a large file is held once, not in a chain of ever larger
+// copies. A file that grows meanwhile is still read to its end.
 bool readUpTo(int fd, size_t limit, std::string& bytes) {
-  bytes.clear();
-  std::vector<char> buffer(64 * 1024);
-  while (bytes.size() < limit) {
-    const ssize_t n = ::read(fd, buffer.data(), std::min(buffer.size(), limit - bytes.size()));
+  constexpr size_t kUnknownSize = 4096;  // a /proc file says 0
+  struct stat info {};
+  const bool sized = fstat(fd, &info) == 0 && info.st_size > 0;
+  bytes.assign(std::min(limit, sized ? static_cast<size_t>(info.st_size) + 1 : kUnknownSize), '\0');
+  size_t have = 0;
+  while (have < limit) {
+    if (have == bytes.size()) bytes.resize(std::min(limit, bytes.size() * 2));
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
     if (n == 0) break;
-    bytes.append(buffer.data(), static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
+  bytes.resize(have);
   return true;
 }
 
@@ -148,6 +157,50 @@ bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes) {
 
 bool ReadWholeFile(std::string_view dosPath, std::string& bytes) {
   return ReadFileStart(dosPath, static_cast<size_t>(-1), bytes);
+}
+
+bool ReadFileBlocks(std::string_view dosPath, const std::function<void(std::string_view)>& use) {
+  constexpr size_t kBlockSize = 256 * 1024;
+  const int fd = openForReading(dosPath);
+  if (fd < 0) return false;
+  std::vector<char> block(kBlockSize);
+  bool read = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      read = n == 0;
+      break;
+    }
+    use(std::string_view(block.data(), static_cast<size_t>(n)));
+  }
+  ::close(fd);
+  return read;
+}
+
+bool ReadFileParts(std::string_view dosPath, const std::vector<uint64_t>& offsets, size_t count,
+                   std::vector<std::string>& parts) {
+  const int fd = openForReading(dosPath);
+  if (fd < 0) return false;
+  parts.assign(offsets.size(), std::string());
+  bool read = true;
+  for (size_t i = 0; i < offsets.size() && read; ++i) {
+    std::string& part = parts[i];
+    part.resize(count);
+    size_t have = 0;
+    while (have < count) {
+      const ssize_t n = ::pread(fd, part.data() + have, count - have, static_cast<off_t>(offsets[i] + have));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        read = n == 0;
+        break;
+      }
+      have += static_cast<size_t>(n);
+    }
+    part.resize(have);
+  }
+  ::close(fd);
+  return read;
 }
 
 bool WriteWholeFile(std::string_view dosPath, std::string_view bytes) {

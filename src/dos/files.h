@@ -3,13 +3,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Reads at most `limit` bytes from the start of a file; false when it cannot
 // be opened.
 bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes);
 bool ReadWholeFile(std::string_view dosPath, std::string& bytes);
+// Reads a file from its start a block at a time, calling `use` with each
+// block, for a file too large to hold whole; false when it cannot be opened
+// or read.
+bool ReadFileBlocks(std::string_view dosPath, const std::function<void(std::string_view)>& use);
+// The bytes at each offset, at most `count` of them and fewer at the file's
+// end; false when the file cannot be opened or read.
+bool ReadFileParts(std::string_view dosPath, const std::vector<uint64_t>& offsets, size_t count,
+                   std::vector<std::string>& parts);
 // Creates or empties the file and writes the bytes; false on any failure.
 bool WriteWholeFile(std::string_view dosPath, std::string_view bytes);
 // Writes the bytes to a new file beside the old one and renames it over the

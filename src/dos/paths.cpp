@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cctype>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "dos/drives.h"
@@ -89,19 +94,91 @@ bool exists(const std::string& hostPath) {
   return lstat(hostPath.c_str(), &info) == 0;
 }
 
-// An exact match first; else the first of the names that match without
-// regard to case, in byte order, so the choice never depends on the
-// directory's order.
-std::string lookUpName(const std::string& hostDir, const std::string& name) {
-  if (exists(joinHost(hostDir, {name}))) return name;
-  std::vector<std::string> matches;
+std::string foldedCase(std::string_view name) {
+  std::string folded(name);
+  for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return folded;
+}
+
+// Of the names of a directory that are alike without regard to case, the
+// first in byte order, under their common folded form.
+using CaseBlindNames = std::unordered_map<std::string, std::string>;
+
+// A directory is known by its device and inode, not its path: along PATH
+// /bin and /usr/bin are often one directory.
+using DirectoryId = std::pair<uint64_t, uint64_t>;
+
+struct KeptDirectory {
+  bool Listed = false;  // it could be read, so its names are all there are
+  std::unordered_set<std::string> Names;
+  CaseBlindNames Folded;
+};
+
+struct DirectoryListings {
+  bool Keeping = false;
+  std::map<DirectoryId, KeptDirectory> Kept;
+  std::unordered_map<std::string, const KeptDirectory*> ByPath;  // null: no such directory
+  long Read = 0;
+};
+
+DirectoryListings gListings;
+
+KeptDirectory listDirectory(const std::string& hostDir) {
+  KeptDirectory kept;
+  ++gListings.Read;
   if (DIR* dir = opendir(hostDir.c_str())) {
-    while (const dirent* entry = readdir(dir))
-      if (sameIgnoringCase(entry->d_name, name)) matches.push_back(entry->d_name);
+    kept.Listed = true;
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      kept.Names.insert(name);
+      auto [at, added] = kept.Folded.try_emplace(foldedCase(name), name);
+      if (!added && name < at->second) at->second = name;
+    }
     closedir(dir);
   }
-  if (matches.empty()) return name;
-  return *std::min_element(matches.begin(), matches.end());
+  return kept;
+}
+
+const KeptDirectory* keptDirectory(const std::string& hostDir) {
+  const auto known = gListings.ByPath.find(hostDir);
+  if (known != gListings.ByPath.end()) return known->second;
+  const KeptDirectory* kept = nullptr;
+  struct stat info {};
+  if (stat(hostDir.c_str(), &info) == 0) {
+    const DirectoryId id{info.st_dev, info.st_ino};
+    auto at = gListings.Kept.find(id);
+    if (at == gListings.Kept.end()) at = gListings.Kept.emplace(id, listDirectory(hostDir)).first;
+    kept = &at->second;
+  }
+  gListings.ByPath.emplace(hostDir, kept);
+  return kept;
+}
+
+std::string firstCaseBlindMatch(const std::string& hostDir, const std::string& name) {
+  std::string first;
+  ++gListings.Read;
+  if (DIR* dir = opendir(hostDir.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (sameIgnoringCase(entry->d_name, name) && (first.empty() || entry->d_name < first)) first = entry->d_name;
+    closedir(dir);
+  }
+  return first;
+}
+
+// An exact match first; else the first of the names that match without
+// regard to case, in byte order, so the choice never depends on the
+// directory's order. A kept listing answers both without asking the host;
+// in a directory that cannot be listed only the exact name can be found.
+std::string lookUpName(const std::string& hostDir, const std::string& name) {
+  if (gListings.Keeping) {
+    const KeptDirectory* kept = keptDirectory(hostDir);
+    if (!kept || !kept->Listed || kept->Names.count(name)) return name;
+    const auto match = kept->Folded.find(foldedCase(name));
+    return match == kept->Folded.end() ? name : match->second;
+  }
+  if (exists(joinHost(hostDir, {name}))) return name;
+  const std::string first = firstCaseBlindMatch(hostDir, name);
+  return first.empty() ? name : first;
 }
 
 std::string hostCurrentDirectory() {
@@ -128,6 +205,16 @@ char currentDrive() {
 }
 
 }  // namespace
+
+void KeepDirectoryListings() { gListings.Keeping = true; }
+
+void ForgetDirectoryListings() {
+  gListings.Keeping = false;
+  gListings.Kept.clear();
+  gListings.ByPath.clear();
+}
+
+long DirectoryListingsRead() { return gListings.Read; }
 
 bool DosToHost(std::string_view dosPath, std::string& hostPath) {
   if (dosPath.find('\0') != std::string_view::npos) return false;

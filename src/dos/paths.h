@@ -12,6 +12,17 @@
 // mapped or the path holds a character no host name can.
 bool DosToHost(std::string_view dosPath, std::string& hostPath);
 
+// Start-up looks up many names, some several times, in the same few
+// directories. From the first call to the second, each directory that a
+// name is looked up in without regard to case is listed once and its names
+// are kept: for a stretch in which no file the shell looks for is added,
+// removed or renamed. Outside it every such look-up lists afresh, so a file
+// the user made since is always found.
+void KeepDirectoryListings();
+void ForgetDirectoryListings();
+// How many directories have been listed for look-ups so far.
+long DirectoryListingsRead();
+
 // The DOS form of one host name: capitals, characters the PC character set
 // lacks as "?".
 std::string DosNameOf(std::string_view hostName);

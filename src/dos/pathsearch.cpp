@@ -1,11 +1,12 @@
 #include "dos/pathsearch.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "dos/environment.h"
-#include "dos/files.h"
 #include "dos/paths.h"
 
 namespace {
@@ -25,10 +26,12 @@ std::vector<std::string> hostSearchPath() {
   return dirs;
 }
 
-// A found file is named by its absolute DOS form.
+// A found file is named by its absolute DOS form. The path is worked out
+// once: each look-up of its names may list a whole directory.
 std::string foundAt(const std::string& dosPath) {
   std::string host;
-  if (!RegularFileExists(dosPath) || !DosToHost(dosPath, host)) return {};
+  struct stat info {};
+  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
   return HostToDos(host);
 }
 

@@ -2,24 +2,20 @@
 
 #include "dos/files.h"
 
-namespace {
-
-constexpr char kCtrlZ = '\x1A';
-
-}  // namespace
+bool ForEachFileLine(std::string_view dosPath, const std::function<void(uint64_t, std::string_view)>& use) {
+  LineSplit split;
+  uint64_t blockStart = 0;
+  const bool read = ReadFileBlocks(dosPath, [&](std::string_view block) {
+    SplitTextBlock(split, block, blockStart, use);
+    blockStart += block.size();
+  });
+  if (read) EndTextSplit(split, use);
+  return read;
+}
 
 std::vector<std::string> SplitTextLines(std::string_view text) {
-  text = text.substr(0, text.find(kCtrlZ));
   std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
-    lines.emplace_back(text.substr(start, std::min(end - start, kMaxLineLength)));
-    size_t next = end;
-    if (next < text.size() && text[next] == '\r') ++next;
-    if (next < text.size() && text[next] == '\n') ++next;
-    start = next;
-  }
+  ForEachTextLine(text, [&lines](uint64_t, std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

@@ -11,6 +11,7 @@
 #include "app/cmdline.h"
 #include "dos/find.h"
 #include "dos/paths.h"
+#include "dos/pathsearch.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keys.h"
@@ -20,6 +21,7 @@
 #include "setup/setupfile.h"
 #include "setup/state.h"
 #include "support/file_text.h"
+#include "support/scoped_environment.h"
 
 namespace fs = std::filesystem;
 
@@ -244,6 +246,44 @@ TEST_F(StartUp, BatchSetupFailureReportsAndEndsWithOne) {
       },
       ::testing::ExitedWithCode(kExitBatchSetupFailure),
       "Unable to access Setup file C:\\\\WORK\\\\WEEKLY\\.DTP\n.* Exiting!");
+}
+
+// ---- the outside programs along PATH
+
+// Listings of directories made by one start that ends at once, writing
+// nothing. With no outside program anywhere every name is looked for in
+// every directory along PATH.
+long listingsOfAStart(const std::string& path) {
+  ScopedEnvironment pathVariable("PATH", path);
+  UseHeadlessScreen();
+  ProgramArguments = {"/S", "/X"};
+  PushKey(kKeyAltX);
+  const long before = DirectoryListingsRead();
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(RunMainSequence(), kExitNormal);
+  ::testing::internal::GetCapturedStdout();
+  return DirectoryListingsRead() - before;
+}
+
+TEST_F(StartUp, EachDirectoryAlongPathIsListedOncePerStart) {
+  std::string path;
+  for (const char* dir : {"a", "b", "c", "d"}) {
+    fs::create_directories(dir_ / dir);
+    path += (path.empty() ? "" : ":") + (dir_ / dir).string();
+  }
+  const long withOne = listingsOfAStart((dir_ / "a").string());
+  EXPECT_EQ(listingsOfAStart(path) - withOne, 3) << "one listing more for each directory more";
+}
+
+// The user may put a program in place from the DOS shell long after
+// start-up; the shell looks for it again when it runs it.
+TEST_F(StartUp, AProgramPutAlongPathAfterStartUpIsFound) {
+  fs::create_directories(dir_ / "bin");
+  listingsOfAStart((dir_ / "bin").string());
+  EXPECT_TRUE(VsumProgram.empty());
+  std::ofstream(dir_ / "bin/vsum.exe") << "x";
+  ScopedEnvironment path("PATH", (dir_ / "bin").string());
+  EXPECT_EQ(FindOnPath("VSUM.EXE"), HostToDos((dir_ / "bin/vsum.exe").string()));
 }
 
 }  // namespace

@@ -155,6 +155,16 @@ TEST_F(Viewer, LongLinesSplitOnceAndAreCut) {
   }
 }
 
+// The second row of a long line stops at its line's end, whichever it is.
+TEST_F(Viewer, ALongLineEndsWhereItsLineEnds) {
+  for (const char* ending : {"\r\n", "\n", "\r", "\x1A"}) {
+    UseHeadlessScreen();
+    EXPECT_FALSE(view(kA + "bc" + ending + "next\r\n", {})) << int(ending[0]);
+    EXPECT_EQ(textRow(kFirstTextRow + 1), "bc") << int(ending[0]);
+    EXPECT_EQ(textRow(kFirstTextRow + 2), ending[0] == '\x1A' ? "" : "next") << int(ending[0]);
+  }
+}
+
 struct TextCase {
   const char* name;
   std::string bytes;
@@ -212,6 +222,13 @@ TEST_F(Viewer, EveryLineOfALongFileIsReached) {
   EXPECT_EQ(textRow(kLastTextRow), "line 5000");
   EXPECT_EQ(markAt(kFirstTextRow), kUpMark);
   EXPECT_EQ(markAt(kLastTextRow), kFrame);
+}
+
+// Larger than a block of reading: rows come from anywhere in the file.
+TEST_F(Viewer, RowsOfAFileLargerThanABlockAreWhereTheyBelong) {
+  EXPECT_FALSE(view(numberedLines(40000), {kKeyEnd, kKeyPgUp}));
+  EXPECT_EQ(topLine(), "line 39967");
+  EXPECT_EQ(textRow(kLastTextRow), "line 39984");
 }
 
 TEST_F(Viewer, AnEmptyFileShowsTheEmptyFrame) {

@@ -111,6 +111,10 @@ const BuildCase kBuilds[] = {
     {"byte order, a prefix first", {listLine("[B]"), listLine("[B-x]"), listLine("[Ab]"), listLine("[A]"),
                                      listLine("[\x80x]")},
      {"[A]", "[Ab]", "[B-x]", "[B]", "[\x80X]"}},
+    {"the ninth and tenth characters decide",
+     {listLine("[ABCDEFGZ]"), listLine("[ABCDEFGHIJ]"), listLine("[ABCDEFGH]")},
+     {"[Abcdefgh]", "[Abcdefghi", "[Abcdefgz]"}},
+    {"a NUL is a character", {listLine("[A]"), listLine(std::string("[A\0]", 4))}, {std::string("[A\0]", 4), "[A]"}},
     {"nothing removable", {"[Abc]   no remover for this one"}, {}},
 };
 

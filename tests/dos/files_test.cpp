@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include <cstdint>
+
 #include "support/dos_tree.h"
 #include "support/file_text.h"
 
@@ -51,6 +53,41 @@ TEST_F(Files, OnlyRegularFilesAreRead) {
   makeFile("c/Work/REAL.CFG", "abc");
   ASSERT_TRUE(ReadWholeFile("C:\\WORK\\REAL.CFG", bytes));
   EXPECT_EQ(bytes, "abc");
+}
+
+struct ReadCase {
+  const char* name;
+  size_t size, limit, want;
+};
+
+const ReadCase kReads[] = {
+    {"empty", 0, SIZE_MAX, 0},
+    {"one byte", 1, SIZE_MAX, 1},
+    {"a large file whole", 300000, SIZE_MAX, 300000},
+    {"the start of a file", 300000, 21, 21},
+    {"a limit past the end", 20, 21, 20},
+};
+
+TEST_F(Files, ReadsAsMuchAsThereIsUpToTheLimit) {
+  for (const ReadCase& c : kReads) {
+    std::string bytes(c.size, ' ');
+    for (size_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+    makeFile("c/Work/READ.TXT", bytes);
+    std::string read = "old";
+    ASSERT_TRUE(ReadFileStart("C:\\WORK\\READ.TXT", c.limit, read)) << c.name;
+    EXPECT_EQ(read, bytes.substr(0, c.want)) << c.name;
+  }
+}
+
+// Such a file says it is empty and yet has text.
+TEST_F(Files, AFileThatDoesNotKnowItsSizeIsReadWhole) {
+  std::string problem;
+  ASSERT_TRUE(LoadDriveMap("C=" + host("c") + ";P=/proc/self", problem)) << problem;
+  std::string maps;
+  ASSERT_TRUE(ReadWholeFile("P:\\SMAPS", maps));
+  EXPECT_GT(maps.size(), 4096u) << "more than a first read takes";
+  EXPECT_EQ(maps.back(), '\n');
+  EXPECT_NE(maps.find("Rss:"), std::string::npos);
 }
 
 TEST_F(Files, AReadOnlyFileIsNotReplaced) {
