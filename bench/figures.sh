@@ -5,3 +5,6 @@ set -eu
 build=${1:?usage: bench/figures.sh BUILD}
 "$build/zorvalink_bench_window"
 "$build/zorvalink_bench_frames"
+"$build/zorvalink_bench_startup" 20
+"$build/zorvalink_bench_viewer" 1000000 5
+"$build/zorvalink_bench_virusindex" 25000 9
