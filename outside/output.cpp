@@ -46,7 +46,7 @@ bool CloseReport(ProgramOutput& out) {
 
 void ClearProgress(ProgramOutput& out) {
   if (!out.ProgressShown) return;
-  writeConsole(out, "\r" + std::string(out.ProgressWidth, ' ') + "\r");
+  writeConsole(out, std::string("\r").append(out.ProgressWidth, ' ').append("\r"));
   out.ProgressShown = false;
   out.ProgressWidth = 0;
 }
@@ -71,7 +71,7 @@ void ShowProgress(ProgramOutput& out, std::string_view line, bool force) {
   std::string text(line.substr(0, kLineWidth - 1));
   const size_t width = text.size();
   if (width < out.ProgressWidth) text += std::string(out.ProgressWidth - width, ' ');
-  writeConsole(out, "\r" + consoleText(text));
+  writeConsole(out, std::string("\r").append(consoleText(text)));
   std::fflush(out.Console);
   out.ProgressShown = true;
   out.ProgressWidth = std::max(width, out.ProgressWidth);

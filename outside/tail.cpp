@@ -21,7 +21,7 @@ std::vector<std::string> splitWords(std::string_view line) {
       flush();
     } else if (c == '/') {
       flush();
-      word = "/";
+      word.assign(1, '/');
     } else {
       word += c;
     }

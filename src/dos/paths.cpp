@@ -261,7 +261,7 @@ std::string HostToDos(std::string_view hostPath) {
   const char drive = DriveHolding(AbsoluteHostPath(hostPath), rest);
   if (!drive) return {};
   std::string dos = std::string(1, drive) + ":";
-  for (const std::string& name : splitNames(rest, isSlash)) dos += "\\" + DosNameOf(name);
+  for (const std::string& name : splitNames(rest, isSlash)) dos.append("\\").append(DosNameOf(name));
   return dos.size() == 2 ? dos + "\\" : dos;
 }
 

@@ -12,7 +12,7 @@ std::string BuildCleanCommand() {
   tail.resize(std::min(tail.size(), kMaxTailLength));
   // Only the capitals mean generic removal; any other name goes in brackets.
   const std::string_view name = CommandFieldText(setup.VirusName);
-  AppendCapped(tail, name == "GENERIC" ? std::string("/GENERIC") : "[" + std::string(name) + "] ");
+  AppendCapped(tail, name == "GENERIC" ? std::string("/GENERIC") : std::string("[").append(name).append("] "));
   if (setup.CleanDataFiles) AppendCapped(tail, "/A");
   if (setup.CleanOverlays) AppendCapped(tail, OverlaySwitch(setup.CleanExtensions));
   if (setup.CleanBootSector) AppendCapped(tail, "/MAINT");
