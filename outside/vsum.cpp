@@ -129,9 +129,10 @@ void drawTitle(const VirusList& list) {
 }
 
 std::string listLine(const VirusEntry& entry) {
-  std::string line = " " + fitted(entry.Name, kNameWidth) + " ";
+  std::string line(1, ' ');
+  line.append(fitted(entry.Name, kNameWidth)).append(1, ' ');
   line.push_back(entry.Removable ? static_cast<char>(kRemovableMark) : ' ');
-  return line + " " + fitted(entry.Tag, kTagWidth);
+  return line.append(1, ' ').append(fitted(entry.Tag, kTagWidth));
 }
 
 void drawList(const ListView& view) {

@@ -216,6 +216,10 @@ void ForgetDirectoryListings() {
 
 long DirectoryListingsRead() { return gListings.Read; }
 
+std::string HostPathOfNameIn(const std::string& hostDir, std::string_view dosName) {
+  return joinHost(hostDir, {lookUpName(hostDir, cp437ToUtf8(dosName))});
+}
+
 bool DosToHost(std::string_view dosPath, std::string& hostPath) {
   if (dosPath.find('\0') != std::string_view::npos) return false;
   char drive = currentDrive();

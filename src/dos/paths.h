@@ -20,6 +20,10 @@ bool DosToHost(std::string_view dosPath, std::string& hostPath);
 // the user made since is always found.
 void KeepDirectoryListings();
 void ForgetDirectoryListings();
+// The host path of a DOS file name in a host directory, the name looked up
+// without regard to case as DosToHost does; the directory's own names are
+// taken as they stand, so none of its parents is listed.
+std::string HostPathOfNameIn(const std::string& hostDir, std::string_view dosName);
 // How many directories have been listed for look-ups so far.
 long DirectoryListingsRead();
 

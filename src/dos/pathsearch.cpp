@@ -26,13 +26,16 @@ std::vector<std::string> hostSearchPath() {
   return dirs;
 }
 
-// A found file is named by its absolute DOS form. The path is worked out
-// once: each look-up of its names may list a whole directory.
+// A found file is named by its absolute DOS form.
+std::string foundAtHost(const std::string& host) {
+  struct stat info {};
+  if (stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  return HostToDos(host);
+}
+
 std::string foundAt(const std::string& dosPath) {
   std::string host;
-  struct stat info {};
-  if (!DosToHost(dosPath, host) || stat(host.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
-  return HostToDos(host);
+  return DosToHost(dosPath, host) ? foundAtHost(host) : std::string();
 }
 
 }  // namespace
@@ -43,9 +46,13 @@ std::string FindOnPath(std::string_view name) {
     if (!found.empty()) return found;
   }
   for (const std::string& hostDir : hostSearchPath()) {
+    // Only directories a drive holds count, and only under a DOS name that
+    // leads back to them ("?" stands for a character the PC set lacks).
+    // The name is looked up in the directory as PATH gives it, not through
+    // its DOS form, which would list each of its parents to find them again.
     const std::string dir = HostToDos(hostDir);
-    if (dir.empty()) continue;
-    const std::string found = foundAt(WithFinalBackslash(dir) + std::string(name));
+    if (dir.empty() || dir.find('?') != std::string::npos) continue;
+    const std::string found = foundAtHost(HostPathOfNameIn(hostDir, name));
     if (!found.empty()) return found;
   }
   return {};

@@ -89,6 +89,28 @@ TEST_F(PathSearch, KeptListingsFindWhatAFreshLookFinds) {
   }
 }
 
+// Each directory along PATH is listed for itself; its parents are not
+// listed to find their names again.
+TEST_F(PathSearch, ADirectoryAlongPathCostsOneListing) {
+  path_.set("PATH", "");
+  KeepDirectoryListings();
+  const long withoutPath = listingsFor({"SCAN.EXE"});
+  ForgetDirectoryListings();
+  path_.set("PATH", host("d/Data/bin"));
+  KeepDirectoryListings();
+  EXPECT_EQ(listingsFor({"SCAN.EXE"}), withoutPath + 1);
+}
+
+// A directory whose DOS name cannot lead back to it would give a program
+// that could not be started.
+TEST_F(PathSearch, ADirectoryWithoutADosNameIsPassedOver) {
+  std::filesystem::create_directories(root_ / "d/\xe2\x82\xac/bin");
+  makeFile("d/\xe2\x82\xac/bin/scan.exe");
+  makeFile("d/Data/bin/scan.exe");
+  path_.set("PATH", host("d/\xe2\x82\xac/bin") + ":" + host("d/Data/bin"));
+  EXPECT_EQ(FindOnPath("SCAN.EXE"), "D:\\DATA\\BIN\\SCAN.EXE");
+}
+
 // The shell runs its programs long after start-up, and the user may have
 // put one in place meanwhile, from the DOS shell, in any case.
 TEST_F(PathSearch, AProgramAddedAfterTheListingsAreForgottenIsFound) {
