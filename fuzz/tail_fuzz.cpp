@@ -6,20 +6,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "outside/switches.h"
 #include "outside/tail.h"
-
-namespace {
-
-// Every kind of argument the scanner and the remover take.
-const KnownSwitch kSwitches[] = {
-    {"SUB", ArgumentKind::None},        {"NOPAUSE", ArgumentKind::None},  {"CHKHI", ArgumentKind::None},
-    {"NOMEM", ArgumentKind::None},      {"A", ArgumentKind::None},        {"M", ArgumentKind::None},
-    {"MANY", ArgumentKind::None},       {"GENERIC", ArgumentKind::None},  {"REPORT", ArgumentKind::Required},
-    {"CF", ArgumentKind::Required},     {"AF", ArgumentKind::Required},   {"RF", ArgumentKind::Required},
-    {"AV", ArgumentKind::Optional},     {"AG", ArgumentKind::Optional},   {"E", ArgumentKind::ExtensionList},
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::UseScratchDrive();
@@ -33,13 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   argv.push_back(nullptr);
   const std::string tail = TailFromArguments(static_cast<int>(arguments.size()), argv.data());
 
-  CommandTail parsed;
-  std::string problem;
-  if (ParseCommandTail(tail, kSwitches, parsed, problem)) {
-    (void)HasSwitch(parsed, "SUB");
-    (void)SwitchArgument(parsed, "REPORT");
-  } else {
-    (void)ReportNamedIn(tail);
+  for (const auto& switches : {ScanSwitches(), CleanSwitches()}) {
+    CommandTail parsed;
+    std::string problem;
+    if (ParseCommandTail(tail, switches, parsed, problem)) {
+      (void)HasSwitch(parsed, "SUB");
+      (void)SwitchArgument(parsed, "REPORT");
+    } else {
+      (void)ReportNamedIn(tail);
+    }
   }
   return 0;
 }

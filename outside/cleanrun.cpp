@@ -17,19 +17,13 @@
 #include "outside/printable.h"
 #include "outside/selection.h"
 #include "outside/tags.h"
+#include "outside/switches.h"
 #include "outside/targets.h"
 #include "outside/version.h"
 
 namespace {
 
 constexpr const char* kProgram = "CLEAN.EXE";
-
-const KnownSwitch kCleanSwitches[] = {
-    {"GENERIC", ArgumentKind::None}, {"A", ArgumentKind::None},        {"E", ArgumentKind::ExtensionList},
-    {"MAINT", ArgumentKind::None},   {"MANY", ArgumentKind::None},     {"FR", ArgumentKind::None},
-    {"SP", ArgumentKind::None},      {"REPORT", ArgumentKind::Required}, {"RESTORE", ArgumentKind::Optional},
-    {"SUB", ArgumentKind::None},     {"NOPAUSE", ArgumentKind::None},
-};
 
 struct CleanRun {
   CommandTail Tail;
@@ -164,7 +158,7 @@ int RunCleaner(std::string_view tailText) {
   CleanRun run;
   std::string problem;
   if (!LoadDriveMapFromEnvironment(problem)) return fail(run, problem);
-  if (!ParseCommandTail(tailText, kCleanSwitches, run.Tail, problem)) {
+  if (!ParseCommandTail(tailText, CleanSwitches(), run.Tail, problem)) {
     // AutoClean reads the report of every run; a refusal must be in it.
     const std::string report = ReportNamedIn(tailText);
     if (!report.empty()) OpenReport(run.Out, report);

@@ -19,24 +19,12 @@
 #include "outside/quarantine.h"
 #include "outside/selection.h"
 #include "outside/tags.h"
+#include "outside/switches.h"
 #include "outside/targets.h"
 #include "outside/validation.h"
 #include "outside/version.h"
 
 namespace {
-
-const KnownSwitch kScanSwitches[] = {
-    {"SUB", ArgumentKind::None},      {"A", ArgumentKind::None},        {"E", ArgumentKind::ExtensionList},
-    {"NOMEM", ArgumentKind::None},    {"CHKHI", ArgumentKind::None},    {"M", ArgumentKind::None},
-    {"D", ArgumentKind::None},        {"NLZ", ArgumentKind::None},      {"NPKL", ArgumentKind::None},
-    {"EXT", ArgumentKind::Required},  {"MAINT", ArgumentKind::None},    {"MANY", ArgumentKind::None},
-    {"FAST", ArgumentKind::None},     {"BELL", ArgumentKind::None},     {"FR", ArgumentKind::None},
-    {"SP", ArgumentKind::None},       {"NOPAUSE", ArgumentKind::None},  {"REPORT", ArgumentKind::Required},
-    {"CV", ArgumentKind::None},       {"CG", ArgumentKind::None},       {"CF", ArgumentKind::Required},
-    {"AV", ArgumentKind::Optional},   {"RV", ArgumentKind::None},       {"AG", ArgumentKind::Optional},
-    {"RG", ArgumentKind::None},       {"AF", ArgumentKind::Required},   {"RF", ArgumentKind::Required},
-    {"CERTIFY", ArgumentKind::None},
-};
 
 struct Totals {
   uint64_t Files = 0, Bytes = 0, Viruses = 0, NotReadable = 0, Problems = 0;
@@ -223,7 +211,7 @@ int RunScanner(const std::string& programName, std::string_view tailText) {
   ScanRun run;
   std::string problem;
   if (!LoadDriveMapFromEnvironment(problem)) return fail(run.Out, programName, problem);
-  if (!ParseCommandTail(tailText, kScanSwitches, run.Tail, problem)) return fail(run.Out, programName, problem);
+  if (!ParseCommandTail(tailText, ScanSwitches(), run.Tail, problem)) return fail(run.Out, programName, problem);
   run.Text = &MessagesFor(run.Tail);
 
   const std::string report = SwitchArgument(run.Tail, "REPORT");
