@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "rounds.h"
+
 namespace {
 
 constexpr double kGoal = 1.5;
@@ -112,22 +114,6 @@ std::string dosDirectory(const std::string& host) {
   return dos;
 }
 
-struct Figures {
-  double Min, Median;
-};
-
-Figures figuresOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2]};
-}
-
-// Each round's two times, taken one after the other, as one ratio.
-Figures ratiosOf(const std::vector<double>& over, const std::vector<double>& under) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
-  return figuresOf(ratios);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,11 +148,11 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(dir);
 
-  const Figures s = figuresOf(shellTimes), f = figuresOf(frameTimes);
+  const Figures s = FiguresOf(shellTimes), f = FiguresOf(frameTimes);
   std::printf("start-up to the first frame, %d rounds: shell min %.2f ms median %.2f ms; "
               "minimal program min %.2f ms median %.2f ms\n",
               rounds, s.Min * 1000, s.Median * 1000, f.Min * 1000, f.Median * 1000);
-  const Figures ratio = ratiosOf(shellTimes, frameTimes);
+  const Figures ratio = RatiosOf(shellTimes, frameTimes);
   std::printf("  start-up ratio, round by round: min %.2fx  median %.2fx  (goal at most %.1fx)\n", ratio.Min,
               ratio.Median, kGoal);
   return 0;

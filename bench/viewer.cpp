@@ -19,6 +19,7 @@
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keys.h"
+#include "rounds.h"
 
 namespace {
 
@@ -96,22 +97,6 @@ int reportPeak(const std::string& dir, const std::string& what) {
   return 0;
 }
 
-struct Figures {
-  double Min, Median;
-};
-
-Figures figuresOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2]};
-}
-
-// Each round's two times, taken one after the other, as one ratio.
-Figures ratiosOf(const std::vector<double>& over, const std::vector<double>& under) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
-  return figuresOf(ratios);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,11 +128,11 @@ int main(int argc, char** argv) {
   const long viewPeak = peakKilobytesOf(dir, "view");
   std::filesystem::remove_all(dir);
 
-  const Figures v = figuresOf(viewTimes), r = figuresOf(readTimes);
+  const Figures v = FiguresOf(viewTimes), r = FiguresOf(readTimes);
   std::printf("viewer, %ld lines (%.1f MB, %ld read by getline), %d rounds: open + first page min %.1f ms "
               "median %.1f ms; getline read min %.1f ms median %.1f ms\n",
               lines, megabytes, gLinesRead, rounds, v.Min * 1000, v.Median * 1000, r.Min * 1000, r.Median * 1000);
-  const Figures ratio = ratiosOf(viewTimes, readTimes);
+  const Figures ratio = RatiosOf(viewTimes, readTimes);
   std::printf("  viewer time ratio, round by round: min %.2fx  median %.2fx  (goal at most %.1fx)\n", ratio.Min,
               ratio.Median, kTimeGoal);
   const double peakMb = static_cast<double>(viewPeak) / 1024, baseMb = static_cast<double>(basePeak) / 1024;

@@ -21,6 +21,7 @@
 #include "screen/headless.h"
 #include "setup/setup.h"
 #include "setup/state.h"
+#include "rounds.h"
 
 namespace {
 
@@ -61,22 +62,6 @@ double secondsToBuild(const ListDir& list) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Figures {
-  double Min, Median;
-};
-
-Figures figuresOf(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return {times.front(), times[times.size() / 2]};
-}
-
-// Each round's two times, taken one after the other, as one ratio.
-Figures ratiosOf(const std::vector<double>& over, const std::vector<double>& under) {
-  std::vector<double> ratios;
-  for (size_t i = 0; i < over.size() && i < under.size(); ++i) ratios.push_back(over[i] / under[i]);
-  return figuresOf(ratios);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,12 +92,12 @@ int main(int argc, char** argv) {
   std::filesystem::current_path("/");
   std::filesystem::remove_all(dir);
 
-  const Figures s = figuresOf(smallTimes), l = figuresOf(largeTimes);
+  const Figures s = FiguresOf(smallTimes), l = FiguresOf(largeTimes);
   std::printf("virus index, %ld against %ld removable lines (%zu tags last built), %d rounds: "
               "large min %.1f ms median %.1f ms; small min %.1f ms median %.1f ms\n",
               smallLines * kGrowth, smallLines, builtTags, rounds, l.Min * 1000, l.Median * 1000, s.Min * 1000,
               s.Median * 1000);
-  const Figures ratio = ratiosOf(largeTimes, smallTimes);
+  const Figures ratio = RatiosOf(largeTimes, smallTimes);
   std::printf("  index build ratio, round by round: min %.2fx  median %.2fx  (goal at most %.1fx)\n", ratio.Min,
               ratio.Median, kGoal);
   return 0;

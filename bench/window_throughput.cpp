@@ -27,6 +27,7 @@
 #include "screen/encoder.h"
 #include "screen/headless.h"
 #include "screen/video.h"
+#include "rounds.h"
 
 namespace {
 
@@ -123,16 +124,11 @@ double peakResidentMb() {
   return 0;
 }
 
-double minOf(std::vector<double> values) { return *std::min_element(values.begin(), values.end()); }
-double medianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 void printFigure(const char* name, const std::vector<double>& values, const char* format, const char* goal) {
+  const Figures figures = FiguresOf(values);
   char min[32], median[32];
-  std::snprintf(min, sizeof min, format, minOf(values));
-  std::snprintf(median, sizeof median, format, medianOf(values));
+  std::snprintf(min, sizeof min, format, figures.Min);
+  std::snprintf(median, sizeof median, format, figures.Median);
   std::printf("  %-38s min %9s  median %9s   goal %s\n", name, min, median, goal);
 }
 
