@@ -9,8 +9,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROGRAM=$(e2e_program "$@") || exit 1
 REMINDER="[Type EXIT to return to Zorvalink !]"
-# The "Scan Data files" flag in a setup file.
-readonly DATA_FILES_OFFSET=171
 
 # SigIgn in /proc is a hexadecimal mask; SIGINT is bit 1 (signal 2).
 sigint_ignored() {
@@ -19,17 +17,6 @@ sigint_ignored() {
   [[ -n "$mask" ]] && (((16#$mask & 2) != 0))
 }
 
-data_files_flag() { od -An -tu1 -j "$DATA_FILES_OFFSET" -N1 "$1" | tr -d ' '; }
-
-# Scan > Set Options > Scan Data files, from the menu bar's first menu.
-toggle_data_files() {
-  e2e_send Right
-  e2e_wait_text "AV/RD functions"
-  e2e_send o
-  e2e_wait_row_text 9 "Scan Data files        Off"
-  e2e_send Enter
-  e2e_wait_row_text 9 "Scan Data files         On"
-}
 
 scenario_default_map() {
   local dir
@@ -85,12 +72,12 @@ scenario_hang_up_saves() {
   dir=$(e2e_new_dir)
   e2e_start 80 25 "$dir" "$PROGRAM"
   e2e_wait_text "Save Setup"
-  toggle_data_files
+  e2e_toggle_data_files
   kill -HUP "$E2E_PID"
   e2e_wait_exit
   e2e_check "SIGHUP should end with 129, got $E2E_RC" [ "$E2E_RC" = 129 ]
-  e2e_check "the changed option should be saved (got '$(data_files_flag "$dir/ZORVALIN.DTP")')" \
-    [ "$(data_files_flag "$dir/ZORVALIN.DTP")" = 1 ]
+  e2e_check "the changed option should be saved (got '$(e2e_data_files_flag "$dir/ZORVALIN.DTP")')" \
+    [ "$(e2e_data_files_flag "$dir/ZORVALIN.DTP")" = 1 ]
   e2e_check "the console should say the setup was saved" e2e_pane_has "the setup was saved to"
   e2e_check "no shade should remain" e2e_pane_lacks "▒"
   e2e_check_terminal_restored
@@ -174,12 +161,12 @@ scenario_linked_setup() {
   ln -s kept/mine.dtp "$dir/ZORVALIN.DTP"
   e2e_start 80 25 "$dir" "$PROGRAM"
   e2e_wait_text "Save Setup"
-  toggle_data_files
+  e2e_toggle_data_files
   e2e_send M-x M-x M-x
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
   e2e_check "the link should stay a link" [ -L "$dir/ZORVALIN.DTP" ]
-  e2e_check "its target should get the setup" [ "$(data_files_flag "$dir/kept/mine.dtp")" = 1 ]
+  e2e_check "its target should get the setup" [ "$(e2e_data_files_flag "$dir/kept/mine.dtp")" = 1 ]
   e2e_finish
 }
 

@@ -226,3 +226,16 @@ e2e_summary() {
   echo "$E2E_PASSED passed, $E2E_FAILED_SCENARIOS failed"
   ((E2E_FAILED_SCENARIOS == 0))
 }
+
+# The "Scan Data files" flag of a setup file, and a way to change it: Scan >
+# Set Options > Scan Data files, from the menu bar's first menu.
+readonly E2E_DATA_FILES_OFFSET=171
+e2e_data_files_flag() { od -An -tu1 -j "$E2E_DATA_FILES_OFFSET" -N1 "$1" | tr -d ' '; }
+e2e_toggle_data_files() {
+  e2e_send Right
+  e2e_wait_text "AV/RD functions"
+  e2e_send o
+  e2e_wait_row_text 9 "Scan Data files        Off"
+  e2e_send Enter
+  e2e_wait_row_text 9 "Scan Data files         On"
+}

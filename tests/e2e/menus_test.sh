@@ -7,19 +7,13 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROGRAM=$(e2e_program "$@") || exit 1
-readonly DATA_FILES_OFFSET=171
 
 scenario_toggle_and_save() {
   local dir
   dir=$(e2e_new_dir)
   e2e_start 80 25 "$dir" "$PROGRAM"
   e2e_wait_text "Save Setup"
-  e2e_send Right
-  e2e_wait_text "AV/RD functions"
-  e2e_send o
-  e2e_wait_row_text 9 "Scan Data files        Off"
-  e2e_send Enter
-  e2e_wait_row_text 9 "Scan Data files         On"
+  e2e_toggle_data_files
   e2e_send M-x
   e2e_wait_until "the submenu closing" e2e_pane_lacks "Scan Data files"
   e2e_check "the Scan menu should still be open" e2e_pane_has "AV/RD functions"
@@ -28,7 +22,7 @@ scenario_toggle_and_save() {
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
   e2e_check_terminal_restored
   local saved
-  saved=$(od -An -tu1 -j "$DATA_FILES_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
+  saved=$(e2e_data_files_flag "$dir/ZORVALIN.DTP")
   e2e_check "ZORVALIN.DTP should hold the changed option (got '$saved')" [ "$saved" = 1 ]
   e2e_finish
 }

@@ -11,19 +11,6 @@
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROGRAM=$(e2e_program "$@") || exit 1
-# The "Scan Data files" flag in a setup file.
-readonly DATA_FILES_OFFSET=171
-data_files_flag() { od -An -tu1 -j "$DATA_FILES_OFFSET" -N1 "$1" | tr -d ' '; }
-
-# Scan > Set Options > Scan Data files, so that the setup to save differs.
-toggle_data_files() {
-  e2e_send Right
-  e2e_wait_text "AV/RD functions"
-  e2e_send o
-  e2e_wait_row_text 9 "Scan Data files        Off"
-  e2e_send Enter
-  e2e_wait_row_text 9 "Scan Data files         On"
-}
 
 new_files_in() { find "$1" -name '*.zvnew-*'; }
 no_new_files_in() { [[ -z "$(new_files_in "$1")" ]]; }
@@ -63,7 +50,7 @@ scenario_save_fails() {
   local -n run_with=$runner
   e2e_start 80 25 "$dir" "${run_with[@]}" "$PROGRAM"
   e2e_wait_text "Save Setup"
-  toggle_data_files
+  e2e_toggle_data_files
   # Alt-X closes the open menus first.
   e2e_send M-x M-x M-x
   e2e_wait_text "Unable to save the setupfile"
@@ -108,11 +95,11 @@ scenario_two_shells() {
   reference=$(e2e_new_dir)
   cp "$dir/ZORVALIN.DTP" "$reference/plain.dtp"
   cp "$dir/ZORVALIN.DTP" "$reference/changed.dtp"
-  printf '\001' | dd of="$reference/changed.dtp" bs=1 seek="$DATA_FILES_OFFSET" conv=notrunc status=none
+  printf '\001' | dd of="$reference/changed.dtp" bs=1 seek="$E2E_DATA_FILES_OFFSET" conv=notrunc status=none
 
   e2e_start 80 25 "$dir" "$PROGRAM"
   e2e_wait_text "Save Setup"
-  toggle_data_files
+  e2e_toggle_data_files
   start_second "$dir"
   e2e_send M-x M-x M-x
   second_tmux send-keys -t second M-x
