@@ -32,12 +32,13 @@ void scrollUp() {
   ScrollAreaUp(Rect{w.Left, w.Top, w.Right, w.Bottom}, w.Attr);
 }
 
-// The wrap happens as soon as the last column is written.
-void putOrdinary(uint8_t byte) {
+// The cursor goes on after column `written`: beside it, or to the start
+// of the next row, scrolling at the bottom. The wrap happens as soon as the
+// last column is written.
+void advancePast(int written) {
   OutputWindow& w = gWindow;
-  PutCell(w.Col, w.Row, byte, w.Attr);
-  if (w.Col < w.Right) {
-    ++w.Col;
+  if (written < w.Right) {
+    w.Col = written + 1;
   } else if (w.Row < w.Bottom) {
     w.Col = w.Left;
     ++w.Row;
@@ -45,6 +46,12 @@ void putOrdinary(uint8_t byte) {
     scrollUp();
     w.Col = w.Left;
   }
+}
+
+void putOrdinary(uint8_t byte) {
+  OutputWindow& w = gWindow;
+  PutCell(w.Col, w.Row, byte, w.Attr);
+  advancePast(w.Col);
 }
 
 bool printableAscii(char ch) { return ch >= 0x20 && ch < 0x7F; }
@@ -55,16 +62,7 @@ bool printableAscii(char ch) { return ch >= 0x20 && ch < 0x7F; }
 void putRun(std::string_view text) {
   OutputWindow& w = gWindow;
   WriteAt(w.Col, w.Row, w.Attr & 15, w.Attr >> 4, text);
-  const int last = w.Col + static_cast<int>(text.size()) - 1;
-  if (last < w.Right) {
-    w.Col = last + 1;
-  } else if (w.Row < w.Bottom) {
-    w.Col = w.Left;
-    ++w.Row;
-  } else {
-    scrollUp();
-    w.Col = w.Left;
-  }
+  advancePast(w.Col + static_cast<int>(text.size()) - 1);
   GotoXY(w.Col, w.Row);
 }
 
