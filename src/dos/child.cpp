@@ -23,7 +23,7 @@ void signalChild(pid_t pid, pid_t group, int signal) {
 // id from being given to another process. What is left in that group (a
 // process started in the background that ignored the hang-up) goes too.
 int reapWithItsGroup(pid_t pid, pid_t group) {
-  if (group > 1 && group != getpgrp()) kill(-group, SIGKILL);
+  signalChild(pid, group, SIGKILL);
   return WaitForChild(pid, 0);
 }
 
