@@ -180,7 +180,7 @@ void present() {
 bool readKey(int timeoutMs, DecodedKey& key) {
   if (timeoutMs >= 0 || gStep >= kStepCount) return false;
   if (kSteps[gStep].key == kKeyEsc) gScanOptionsScreen.assign(ScreenCells(), ScreenCells() + ScreenRows * kScreenCols);
-  key = DecodedKey{kSteps[gStep].key, kSteps[gStep].key >= 128};
+  key = DecodedKey{kSteps[gStep].key};
   ++gStep;
   return true;
 }

@@ -106,6 +106,8 @@ inline constexpr KeyCode kDialogKeys[] = {
     kKeyEnd,   kKeyPgUp, kKeyPgDn,  kKeyF1,        kKeyF2,        kKeyF3,       kKeyTab,
     kKeySpace, 'a',      'Z',       kKeyMouseUp,   kKeyMouseDown, kKeyMouseLeft, kKeyMouseRight,
     kKeyMouseLeftButton, kKeyBackspace, kKeyDel, kKeyIns, kKeyShiftTab, kKeyMouseRightButton,
+    // National letters share their byte with a special key's low byte.
+    0x80, 0x82, 0x84, 0xAD,
 };
 
 // Input: a count byte, that many key bytes, then the rest. Queues the keys

@@ -6,6 +6,7 @@
 
 #include "fuzz_support.h"
 #include "screen/keydecode.h"
+#include "screen/keys.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (used == 0) std::abort();
     }
     if (used > input.size()) std::abort();
-    if (key.Code < -1 || key.Code > 255) std::abort();
+    if (key.Code < -1 || key.Code >= kKeyCodeCount) std::abort();
+    // A special key never takes a typed character's code.
+    if (key.Code >= kSpecialKey && key.Code < kSpecialKey + 128) std::abort();
     input.remove_prefix(used);
   }
   return 0;

@@ -283,9 +283,8 @@ void showFullDescription(const VirusList& list, const VirusEntry& entry) {
   for (;;) {
     drawFull(lines, top, firstRow, rows);
     const KeyCode key = GetKey();
-    const bool extended = LastKeyExtended;
-    if (!extended && (key == kKeyEsc || key == kKeyEnter)) break;
-    if (!extended) continue;
+    if (key == kKeyEsc || key == kKeyEnter) break;
+    if (IsTypedKey(key)) continue;
     switch (key) {
       case kKeyF2: CloseWindow(); return;  // the key that opened it closes it too
       case kKeyUp: case kKeyMouseUp: top = top > 0 ? top - 1 : 0; break;
@@ -307,14 +306,14 @@ void showSelected(const ListView& view) {
 }
 
 // False when the user leaves.
-bool handleKey(ListView& view, KeyCode key, bool extended) {
+bool handleKey(ListView& view, KeyCode key) {
   const long page = static_cast<long>(visibleRows());
-  if (!extended) {
+  if (IsTypedKey(key)) {
     if (key == kKeyEsc) return false;
     if (key == kKeyEnter) showSelected(view);
     else if (key == kKeyBackspace) searchBack(view);
     // "~" would switch the colours of the hint that shows the search.
-    else if (key >= kKeySpace && key < 0x7F && key != '~') searchFor(view, view.Search + static_cast<char>(key));
+    else if (key >= kKeySpace && key < 0x7F && key != '~') searchFor(view, view.Search + TypedChar(key));
     return true;
   }
   switch (key) {
@@ -379,7 +378,7 @@ void BrowseVirusList(const VirusList& list, std::string_view startName) {
   for (;;) {
     drawView(view);
     const KeyCode key = GetKey();
-    if (!handleKey(view, key, LastKeyExtended)) return;
+    if (!handleKey(view, key)) return;
   }
 }
 

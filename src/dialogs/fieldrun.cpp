@@ -148,7 +148,7 @@ void toggleInsertMode() {
   callInsertModeHook();
 }
 
-void extendedKey(KeyCode key) {
+void specialKey(KeyCode key) {
   InputField& field = current();
   switch (key) {
     case kKeyUp:
@@ -174,7 +174,7 @@ void extendedKey(KeyCode key) {
   }
 }
 
-void plainKey(KeyCode key) {
+void typedKey(KeyCode key) {
   InputField& field = current();
   switch (key) {
     case kKeyEsc: abandon(); break;
@@ -184,7 +184,7 @@ void plainKey(KeyCode key) {
     case kKeyTab:
     case kKeyEnter: moveTo(field.RightField); break;
     default:
-      if (key >= kKeySpace && !TypeAtCursor(field, key, table().InsertMode)) beep();
+      if (key >= kKeySpace && !TypeAtCursor(field, static_cast<uint8_t>(key), table().InsertMode)) beep();
       break;
   }
 }
@@ -203,14 +203,12 @@ void processKey() {
   int target = t.CurrentField;
   int action = FieldActNone;
   if (t.KeyHook) t.KeyHook(key, target, action);
-  // Read after the hook, which may replace the key and say what it is.
-  const bool extended = LastKeyExtended;
   perform(action);
   if (!gFinished && target != t.CurrentField && (target == 0 || inRange(target))) moveTo(target);
   if (!gFinished && key != 0 && key == t.FinishKey) finish();
   if (!gFinished && key != 0) {
-    if (extended) extendedKey(key);
-    else plainKey(key);
+    if (IsSpecialKey(key)) specialKey(key);
+    else typedKey(key);
   }
   showCurrent();
   Last_Key = key;

@@ -262,7 +262,6 @@ void VirusPickerHook(KeyCode& key, int&, int& action) {
   if (key != kKeyF3 || !VirusIndexExists) return;
   pickTag();
   key = kKeyHome;
-  LastKeyExtended = true;
   action = FieldActReload;
   ShowStatus(kVirusTagHint);
 }

@@ -458,7 +458,7 @@ void actOn(KeyCode key) {
     case kKeyEnd: moveTo(lastActive()); break;
     default:
       if (key >= 'A' && key <= 'Z') {
-        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return hotLetter(p) == static_cast<char>(key); }));
+        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return hotLetter(p) == TypedChar(key); }));
       } else {
         moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return p.HotKey == key; }));
       }
@@ -540,7 +540,7 @@ void MenuRun(MenuTopic& topic) {
     KeyCode key = GetKey();
     MenuSettings.KeyHook(key, highlightedCode());
     if (key == 0 || gRun.Done) continue;
-    actOn(static_cast<KeyCode>(upper(static_cast<char>(key))));
+    actOn(IsTypedKey(key) ? KeyFromChar(upper(TypedChar(key))) : key);
   }
 }
 

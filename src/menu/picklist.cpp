@@ -263,7 +263,7 @@ bool actOnKey(const ListRun& run, KeyCode key) {
     case kKeyPgUp: pageUp(run); return false;
     case kKeyPgDn: pageDown(run); return false;
     default:
-      if (isItemKey(static_cast<char>(key))) searchFor(run, static_cast<char>(key));
+      if (IsTypedKey(key) && isItemKey(TypedChar(key))) searchFor(run, TypedChar(key));
       return false;
   }
 }

@@ -11,7 +11,7 @@
 #include "screen/keys.h"
 
 using PickListHook = void (*)(KeyCode& key, int currentIndex);
-using KeySet = std::bitset<256>;
+using KeySet = std::bitset<kKeyCodeCount>;
 
 struct PickListSettingsRecord {
   uint8_t ListX = 0;

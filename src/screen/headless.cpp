@@ -32,7 +32,7 @@ void present() { ++gDevice.PresentsSinceKey; }
 bool readKey(int timeoutMs, DecodedKey& key) {
   if (gDevice.Keys.empty()) {
     if (gDevice.Unattended) {
-      key = DecodedKey{kKeyEsc, false};
+      key = DecodedKey{kKeyEsc};
       return true;
     }
     if (timeoutMs >= 0) return false;
@@ -77,14 +77,13 @@ void UseUnattendedScreen() {
   gDevice.Unattended = true;
 }
 
-void PushKey(KeyCode code) { PushKey(code, code >= 128); }
-void PushKey(KeyCode code, bool extended) { gDevice.Keys.push_back(DecodedKey{code, extended}); }
+void PushKey(KeyCode code) { gDevice.Keys.push_back(DecodedKey{code}); }
 
 void PushText(std::string_view plainKeys) {
-  for (char ch : plainKeys) PushKey(static_cast<KeyCode>(ch), false);
+  for (char ch : plainKeys) PushKey(KeyFromChar(ch));
 }
 
-void PushClick(int col, int row, KeyCode button) { gDevice.Keys.push_back(DecodedKey{button, true, col, row}); }
+void PushClick(int col, int row, KeyCode button) { gDevice.Keys.push_back(DecodedKey{button, col, row}); }
 
 int PendingKeys() { return static_cast<int>(gDevice.Keys.size()); }
 

@@ -21,9 +21,8 @@ void UseHeadlessScreen(int deviceRows = 50, bool colour = true);
 // script): nothing is shown and every key wait gets Esc at once.
 void UseUnattendedScreen();
 
-// Queues a key; codes from 128 up are extended unless told otherwise.
+// Queues a key: a typed code-page-437 character or a special key.
 void PushKey(KeyCode code);
-void PushKey(KeyCode code, bool extended);
 void PushText(std::string_view plainKeys);
 // Queues a mouse button pressed with the pointer on a cell.
 void PushClick(int col, int row, KeyCode button = kKeyMouseLeftButton);

@@ -5,8 +5,6 @@
 #include "screen/backend.h"
 #include "screen/video.h"
 
-bool LastKeyExtended = false;
-
 namespace {
 
 constexpr int kWaitStepMs = 100;
@@ -20,7 +18,6 @@ bool readKey(int timeoutMs, KeyCode& code) {
     if (!BackendReadKey(timeoutMs, key)) return false;
   } while (key.Code < 0);
   code = static_cast<KeyCode>(key.Code);
-  LastKeyExtended = key.Extended;
   gLastMouse = MousePosition{key.Col, key.Row};
   return true;
 }

@@ -5,9 +5,6 @@
 
 #include "screen/keys.h"
 
-// True when the last key came from a scan code or the mouse.
-extern bool LastKeyExtended;
-
 struct MousePosition {
   int Col = 0;
   int Row = 0;

@@ -127,24 +127,24 @@ constexpr KeypadChar kKeypadChars[] = {
 
 // ---- Results
 
-size_t Give(DecodedKey& key, int code, bool extended, size_t used) {
+size_t Give(DecodedKey& key, int code, size_t used) {
   key.Code = code;
-  key.Extended = extended && code >= 0;
   key.Col = 0;
   key.Row = 0;
   return used;
 }
 
+// A typed character (or Esc, Enter, Backspace): its code-page-437 byte.
 size_t GivePlain(DecodedKey& key, int code, size_t used) {
-  return Give(key, code, false, used);
+  return Give(key, code, used);
 }
 
 size_t GiveScanCode(DecodedKey& key, int scanCode, size_t used) {
   int code = scanCode > 0 ? ExtendedKeyFromScanCode(scanCode) : -1;
-  return Give(key, code, true, used);
+  return Give(key, code, used);
 }
 
-size_t Drop(DecodedKey& key, size_t used) { return Give(key, -1, false, used); }
+size_t Drop(DecodedKey& key, size_t used) { return Give(key, -1, used); }
 
 size_t Wait(DecodedKey& key) { return Drop(key, 0); }
 
@@ -379,7 +379,7 @@ int SgrMouseKey(int button) {
 size_t DecodeSgrMouse(std::string_view parameterText, uint8_t final, size_t used, DecodedKey& key) {
   SgrReport report;
   if (final != 'M' || !ParseSgrReport(parameterText.substr(1), report)) return Drop(key, used);
-  Give(key, SgrMouseKey(report.button), true, used);
+  Give(key, SgrMouseKey(report.button), used);
   if (key.Code >= 0) {
     key.Col = report.col;
     key.Row = report.row;

@@ -5,9 +5,8 @@
 #include <string_view>
 
 struct DecodedKey {
-  int Code = -1;          // KeyCode 0..255, or -1 when the bytes were dropped
-  bool Extended = false;  // the key came from a scan code (or the mouse)
-  int Col = 0;            // the pointer's cell, for a mouse key; 0 otherwise
+  int Code = -1;  // a KeyCode, or -1 when the bytes were dropped
+  int Col = 0;    // the pointer's cell, for a mouse key; 0 otherwise
   int Row = 0;
 };
 

@@ -2,11 +2,11 @@
 
 namespace {
 
-constexpr int kExtendedBase = 128;
+constexpr int kExtendedBase = kSpecialKey + 128;
 
 // Scan codes 128..140 (F11, F12 and their shifted forms, Ctrl-PgUp, Alt
-// digits 9 and 0) would overlap the codes of ordinary extended keys, so they
-// are moved up past them.
+// digits 9 and 0) did not fit the PC's one-byte code above 128, so they
+// were moved to scan code + 6; they keep those codes.
 constexpr int kFirstShiftedScanCode = 128;
 constexpr int kLastShiftedScanCode = 140;
 constexpr int kShiftedScanCodeOffset = 6;
@@ -16,7 +16,7 @@ struct ScanRange {
   int last;
 };
 
-// Scan codes passed on unchanged as 128 + scan code: Shift-Tab, the Alt
+// Scan codes passed on as kSpecialKey + 128 + scan code: Shift-Tab, the Alt
 // letters, F1-F10, the cursor block and everything from End upwards.
 constexpr ScanRange kPassedScanCodes[] = {
     {15, 15}, {16, 25}, {30, 38}, {44, 50}, {59, 68},
@@ -32,7 +32,7 @@ int ExtendedKeyFromScanCode(int scanCode) {
     }
   }
   if (scanCode >= kFirstShiftedScanCode && scanCode <= kLastShiftedScanCode) {
-    return scanCode + kShiftedScanCodeOffset;
+    return kSpecialKey + scanCode + kShiftedScanCodeOffset;
   }
   return -1;
 }

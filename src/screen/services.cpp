@@ -1,7 +1,6 @@
 #include "screen/services.h"
 
 #include "screen/backend.h"
-#include "screen/keyboard.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -39,7 +38,4 @@ void RestoreStartMode() {
 
 bool ColourAdapter() { return BackendColourDevice(); }
 
-void ResetScreenServices() {
-  InitScreenServices();
-  LastKeyExtended = false;
-}
+void ResetScreenServices() { InitScreenServices(); }

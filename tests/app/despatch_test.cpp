@@ -17,6 +17,7 @@
 #include "setup/setup.h"
 #include "setup/state.h"
 #include "support/dos_tree.h"
+#include "support/national_letters.h"
 
 namespace {
 
@@ -430,6 +431,24 @@ TEST_F(Menus, TheRightButtonOnADropDownIsEscThere) {
   PushClick(40, 20, kKeyMouseRightButton);
   runBar();
   EXPECT_EQ(CellAt(2, 6).Attr, highlight()) << "the menu was not opened afresh";
+}
+
+// A national keyboard's letters share their bytes with the PC's codes for
+// the mouse and Alt-X; typed on the menus they must do nothing at all.
+TEST_F(Menus, NationalLettersAreNeverCommands) {
+  build();
+  freshScreen();
+  PushKey(kKeyRight);
+  runBar();
+  const std::string before = ScreenText();
+  const int menu = CurrentMenu;
+  freshScreen();
+  PushKey(kKeyRight);
+  for (KeyCode letter : kNationalLetters) PushKey(letter);
+  runBar();
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_EQ(CurrentMenu, menu);
+  EXPECT_FALSE(ExitRequested);
 }
 
 }  // namespace

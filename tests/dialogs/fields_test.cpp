@@ -141,17 +141,17 @@ TEST_F(Fields, HowARunEnds) {
   }
 }
 
-TEST_F(Fields, APlain132IsTheLetterAndAnExtendedOneTheRightButton) {
+TEST_F(Fields, ATyped132IsTheLetterAndTheRightButtonAbandons) {
   gText = "a";
   oneField("***", kItself);
-  PushKey(132, false);
+  PushKey(0x84);  // ä
   PushKey(kKeyF10);
   EXPECT_TRUE(runEnds());
   EXPECT_EQ(gText, "a\x84");
   ResetFieldEngine();
   oneField("***", kItself);
   PushKey('b');
-  PushKey(132, true);
+  PushKey(kKeyMouseRightButton);
   EXPECT_TRUE(runEnds());
   EXPECT_EQ(gText, "a\x84") << "ended without storing";
 }

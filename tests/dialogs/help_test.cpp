@@ -63,14 +63,14 @@ std::vector<KeyCode> gRecorderKeys;
 
 bool keyForTimedWait(int timeoutMs, DecodedKey& key) {
   if (!gRecorderKeys.empty()) {
-    key = DecodedKey{gRecorderKeys.front(), gRecorderKeys.front() >= 128};
+    key = DecodedKey{gRecorderKeys.front()};
     gRecorderKeys.erase(gRecorderKeys.begin());
     return true;
   }
   if (timeoutMs < 0) throw HeadlessKeysExhausted();
   ++gTimedWaits;
   gScreenDuringWait = ScreenText();
-  key = DecodedKey{'x', false};
+  key = DecodedKey{'x'};
   return true;
 }
 
@@ -215,6 +215,7 @@ const SelectCase kSelections[] = {
     {"the mouse moved left", {kKeyEnd, kKeyMouseLeft}, 2},
     {"Home", {kKeyEnd, kKeyHome}, 1},
     {"a followed link starts at the first", {kKeyEnd, kKeyEnter}, 1},
+    {"national letters are no keys here", {kKeyDown, 0x80, 0x81, 0x82, 0x84, 0xAD}, 2},
 };
 
 TEST_F(Help, TheSelectedLinkMovesWithTheKeys) {

@@ -103,6 +103,8 @@ TEST_F(InputDialogs, PathDialogsStoreOnEnterUpDownAndTab) {
       {"esc leaves it", {'d', 'o', 's', kKeyEsc}, true, "C:\\"},
       {"alt-d then esc empties it", {kKeyAltD, kKeyEsc}, true, ""},
       {"stored by tab, then esc", {'d', kKeyTab, 'x', kKeyEsc}, true, "C:\\D"},
+      // Ç ü é ä ¡ share their bytes with special keys; here they are only text.
+      {"national letters are text", {0x80, 0x81, 0x82, 0x84, 0xAD, kKeyEnter}, true, "C:\\\x80\x81\x82\x84\xAD"},
   };
   for (const PathCase& dialog : kPathDialogs) {
     for (const auto& c : cases) {

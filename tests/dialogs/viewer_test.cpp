@@ -120,6 +120,7 @@ const MoveCase kMoves[] = {
     {"Home", {kKeyEnd, kKeyHome}, "line 1"},
     {"the mouse", {kKeyMouseDown, kKeyMouseDown, kKeyMouseUp}, "line 2"},
     {"other keys do nothing", {'x', kKeyEnter, kKeyLeft, kKeyRight, kKeySpace}, "line 1"},
+    {"national letters do nothing", {kKeyPgDn, 0x80, 0x81, 0x82, 0x84, 0xAD}, "line 17"},
 };
 
 TEST_F(Viewer, KeysMoveTheTopLineWithinTheFile) {

@@ -45,6 +45,42 @@ scenario_scan_path_typed_and_saved() {
   e2e_finish
 }
 
+# A national keyboard's letters share their code-page-437 bytes with the
+# PC's codes for the mouse and Alt-X (é a move left, ä the right button, ¡
+# Alt-X): on the menus they do nothing, in a field they are text.
+scenario_national_letters() {
+  local dir
+  dir=$(e2e_new_dir)
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "AV/RD functions"
+  e2e_send -l "éäÇ¡"
+  e2e_send p
+  e2e_wait_text "Path to scan"
+  e2e_check "the Scan menu should still be the open one" e2e_pane_has "AV/RD functions"
+  e2e_send s s s
+  e2e_wait_text "Selected path"
+  e2e_send p
+  e2e_wait_text "Enter path to Scan:"
+  e2e_send -l "éäÇ¡"
+  e2e_wait_row_text 15 "C:\\éäÇ¡$FILL"
+  e2e_send Enter
+  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
+  e2e_send M-x
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Path to scan"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check_terminal_restored
+  local length path
+  length=$(od -An -tu1 -j "$SCAN_PATH_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
+  path=$(dd if="$dir/ZORVALIN.DTP" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null | od -An -tx1 | tr -d ' \n')
+  e2e_check "ZORVALIN.DTP should hold the letters as PC bytes (got '$path')" [ "$path" = 433a5c828480ad ]
+  e2e_finish
+}
+
 e2e_run_scenario "a path typed into the scan path dialog is saved" scenario_scan_path_typed_and_saved
+e2e_run_scenario "national letters are text in a field and nothing on the menus" scenario_national_letters
 
 e2e_summary

@@ -118,9 +118,11 @@ e2e_start() {
   # ZORVALIN names the program directory, so the shell keeps its own files
   # in the scenario's directory rather than beside the binary.
   command=$(printf '%q ' env "${E2E_ENV[@]}" "ZORVALIN=$dir" bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
+  # A program that ends at once takes the server with it before the option
+  # is set; it still started, as its recorded id shows.
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "${E2E_CWD:-$dir}" "$command" \; \
-    set -g window-size manual ||
-    e2e_fail "tmux could not start a session"
+    set -g window-size manual 2>"$E2E_RUN/tmux.err" || [[ -s "$E2E_RUN/pid" ]] ||
+    e2e_fail "tmux could not start a session: $(<"$E2E_RUN/tmux.err")"
   e2e_wait_until "program start" test -s "$E2E_RUN/pid"
   E2E_PID=$(<"$E2E_RUN/pid")
 }

@@ -60,13 +60,13 @@ TEST_F(Engine, DownWrapsSpaceAndMouseDoNot) {
     std::vector<KeyCode> keys;
     int row;
   } cases[] = {
-      {"down wraps to the first", {208, 208, 208}, 2},
-      {"space stays on the last", {208, 208, 32}, 4},
-      {"mouse down stays on the last", {208, 208, 129}, 4},
-      {"up wraps to the last", {200}, 4},
-      {"mouse up stays on the first", {128}, 2},
-      {"end goes to the last", {207}, 4},
-      {"home goes back", {207, 199}, 2},
+      {"down wraps to the first", {kKeyDown, kKeyDown, kKeyDown}, 2},
+      {"space stays on the last", {kKeyDown, kKeyDown, kKeySpace}, 4},
+      {"mouse down stays on the last", {kKeyDown, kKeyDown, kKeyMouseDown}, 4},
+      {"up wraps to the last", {kKeyUp}, 4},
+      {"mouse up stays on the first", {kKeyMouseUp}, 2},
+      {"end goes to the last", {kKeyEnd}, 4},
+      {"home goes back", {kKeyEnd, kKeyHome}, 2},
   };
   for (const auto& c : cases) {
     UseHeadlessScreen();
@@ -83,7 +83,7 @@ TEST_F(Engine, SeparatorsStayInactiveAndAreSkipped) {
   MenuAddPick(topic, "-", true, 0, 0, nullptr);
   MenuAddPick(topic, "~Last", true, 0, 3, nullptr);
   EXPECT_FALSE(MenuPickAt(topic, 2)->Active);
-  PushKey(208);
+  PushKey(kKeyDown);
   runUntilKeysEnd(topic);
   EXPECT_EQ(highlightedRow(2), 4) << "the separator row was passed over";
   EXPECT_EQ(RowChars(3, 2, topic.Width + 3), std::string(topic.Width + 2, '\xC4'));
@@ -112,7 +112,7 @@ TEST_F(Engine, ScrollingTopicStopsAtBothEndsWithMarks) {
   std::vector<std::string> texts;
   for (int i = 1; i <= 30; ++i) texts.push_back("~Pick " + std::to_string(i));
   addPicks(topic, texts);
-  PushKey(200);  // up on the first pick of a scrolling topic does not wrap
+  PushKey(kKeyUp);  // up on the first pick of a scrolling topic does not wrap
   runUntilKeysEnd(topic);
   ASSERT_EQ(topic.Height, 23);
   const int x2 = topic.Width + 4;
@@ -121,7 +121,7 @@ TEST_F(Engine, ScrollingTopicStopsAtBothEndsWithMarks) {
   EXPECT_EQ(CellAt(x2, 24).Char, 0x19);
 
   UseHeadlessScreen();
-  for (int i = 0; i < 35; ++i) PushKey(208);
+  for (int i = 0; i < 35; ++i) PushKey(kKeyDown);
   PushKey(kKeySpace);  // any key, so the marks are drawn for the last state
   runUntilKeysEnd(topic);
   EXPECT_EQ(RowChars(24, 3, 9), "Pick 30") << "the last pick, at the bottom";
@@ -141,7 +141,7 @@ TEST_F(Engine, SubmenuMovesUpAtTheBottomOfTheScreen) {
   addPicks(parent, texts);
   MenuChangePick(parent, 21, "~Open", true, 0, 21, &child);
   MenuSettings.TopY = 2;
-  PushKey(207);
+  PushKey(kKeyEnd);
   PushKey(13);
   runUntilKeysEnd(parent);
   // Pick 21 stands on row 23; the child of 5 picks needs 7 rows and moves up
@@ -172,7 +172,7 @@ TEST_F(Engine, EscWithoutEscEndsRunAndUntouchedAction) {
   MenuInitTopic(topic, "", 0, 0);
   addPicks(topic, {"~One", "~Two"});
   MenuSettings.EscEndsRun = false;
-  PushKey(208);
+  PushKey(kKeyDown);
   PushKey(27);
   PushKey(13);
   runUntilKeysEnd(topic);

@@ -18,6 +18,7 @@
 #include "screen/video.h"
 #include "setup/setup.h"
 #include "setup/state.h"
+#include "support/national_letters.h"
 
 namespace {
 
@@ -496,6 +497,20 @@ TEST_F(PickListTest, DriveDialogsWithoutDrivesChangeNothing) {
   PickScanDrives();
   EXPECT_EQ(PendingKeys(), 1);
   EXPECT_EQ(CellAt(58, 13).Char, kFill);
+}
+
+TEST_F(PickListTest, NationalLettersNeitherMoveNorTickNorEnd) {
+  useDrives(5);
+  const std::vector<std::string> items = driveEntries(5);
+  PushKey(kKeyDown);
+  showUntilKeysRunOut(items);
+  const std::string before = ScreenText();
+  freshStart();
+  PushKey(kKeyDown);
+  for (KeyCode letter : kNationalLetters) PushKey(letter);
+  showUntilKeysRunOut(items);
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_EQ(PickCurrent, 2);
 }
 
 }  // namespace

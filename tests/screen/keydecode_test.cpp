@@ -18,10 +18,15 @@ constexpr int kDropped = -1;
 struct KeyCase {
   const char* name;
   std::string_view bytes;
-  int code;
-  bool extended;
+  int code;       // the PC keyboard's code: 128 + scan code for a special key
+  bool extended;  // a special key, never equal to a typed character
   size_t used;
 };
+
+// A special key's KeyCode from the PC keyboard's code for it.
+int Special(int pcCode) { return pcCode < 0 || pcCode >= kSpecialKey ? pcCode : kSpecialKey + pcCode; }
+
+int ExpectedCode(const KeyCase& c) { return c.extended ? Special(c.code) : c.code; }
 
 // Keys that are complete whatever follows: the result must not depend on
 // moreMayFollow or on the bytes after them.
@@ -204,8 +209,8 @@ const KeyCase kCompleteKeys[] = {
 void ExpectKey(const KeyCase& c, std::string_view input, bool moreMayFollow) {
   DecodedKey key;
   size_t used = DecodeKey(input, moreMayFollow, key);
-  EXPECT_EQ(key.Code, c.code) << c.name;
-  EXPECT_EQ(key.Extended, c.extended) << c.name;
+  EXPECT_EQ(key.Code, ExpectedCode(c)) << c.name;
+  EXPECT_EQ(key.Code >= kSpecialKey, c.extended) << c.name;
   EXPECT_EQ(used, c.used) << c.name;
 }
 
@@ -297,7 +302,7 @@ Keys DecodeStream(std::string_view stream, size_t chunk) {
         return;
       }
       EXPECT_LE(used, pending.size());
-      if (key.Code >= 0) keys.emplace_back(key.Code, key.Extended);
+      if (key.Code >= 0) keys.emplace_back(key.Code, IsSpecialKey(static_cast<KeyCode>(key.Code)));
       pending.erase(0, used);
     }
   };
@@ -318,8 +323,8 @@ TEST(DecodeKey, StreamOfKeys) {
       {132, false},           {kKeyCtrlLeft, true},  {kKeyEnter, false},
       {kKeyEsc, false},       {kKeyF1, true},        {kKeyF1, true},
       {kKeyMouseLeftButton, true},
-      {kKeyAltI, true},       {140, true},           {kKeyBackspace, false},
-      {191, true},            {kKeyEsc, false},
+      {kKeyAltI, true},       {Special(140), true},           {kKeyBackspace, false},
+      {Special(191), true},   {kKeyEsc, false},
   };
   for (size_t chunk : {stream.size(), size_t{1}, size_t{2}, size_t{5}}) {
     EXPECT_EQ(DecodeStream(stream, chunk), expected) << "chunk " << chunk;
@@ -342,8 +347,8 @@ TEST(DecodeKey, AnyShortInputIsSafe) {
           ASSERT_LE(used, input.size());
           ASSERT_TRUE(moreMayFollow || used > 0);
           ASSERT_GE(key.Code, kDropped);
-          ASSERT_LE(key.Code, 255);
-          ASSERT_TRUE(!key.Extended || key.Code >= 128);
+          ASSERT_LT(key.Code, kKeyCodeCount);
+          ASSERT_TRUE(key.Code < kSpecialKey || key.Code >= kSpecialKey + 128);
         }
       }
     }
@@ -376,7 +381,7 @@ TEST(ExtendedKeyFromScanCode, Ranges) {
       {"negative", -1, -1},             {"far out", 1000, -1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ExtendedKeyFromScanCode(c.scanCode), c.code) << c.name;
+    EXPECT_EQ(ExtendedKeyFromScanCode(c.scanCode), Special(c.code)) << c.name;
   }
 }
 

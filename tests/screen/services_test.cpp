@@ -92,14 +92,15 @@ TEST_F(Status, StatusLineFollowsTheRowCount) {
   EXPECT_EQ(RowChars(50, 1, 3), "Esc");
 }
 
-TEST(Keyboard, ExtendedFlagAndDroppedKeys) {
+TEST(Keyboard, SpecialKeysNeverEqualATypedCharacter) {
   UseHeadlessScreen();
   PushKey(kKeyAltX);
-  PushKey(132, false);
+  PushKey(0xAD);  // ¡, the byte Alt-X had as a PC key code
   EXPECT_EQ(GetKey(), kKeyAltX);
-  EXPECT_TRUE(LastKeyExtended);
-  EXPECT_EQ(GetKey(), 132);
-  EXPECT_FALSE(LastKeyExtended) << "a plain letter with the same code";
+  const KeyCode typed = GetKey();
+  EXPECT_NE(typed, kKeyAltX) << "a typed letter with the same byte";
+  EXPECT_TRUE(IsTypedKey(typed));
+  EXPECT_EQ(TypedChar(typed), '\xAD');
   EXPECT_THROW(GetKey(), HeadlessKeysExhausted);
 }
 
