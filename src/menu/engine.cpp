@@ -23,14 +23,14 @@ std::deque<MenuPick> gPickStore;
 struct MenuLevel {
   MenuTopic* Topic = nullptr;
   int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  int Top = 1, Current = 1;
+  int Top = 1, CurrentPick = 1;
   Rect SavedArea{};
   std::string Saved;
   bool HasSaved = false;
 };
 
 struct RunState {
-  MenuTopic Current;  // a copy of the innermost box's topic; its picks are shared
+  MenuTopic CurrentTopic;  // a copy of the innermost box's topic; its picks are shared
   int Level = 0;
   std::array<MenuLevel, kMaxMenuLevels + 1> Levels;  // 1-based
   bool Done = false;
@@ -110,7 +110,7 @@ char hotLetter(const MenuPick& pick) {
 }
 
 bool activeAt(int n) {
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(n));
   return pick && pick->Active;
 }
 
@@ -120,12 +120,12 @@ MenuLevel& innermost() { return gRun.Levels[gRun.Level]; }
 
 void drawPick(int n, bool highlighted) {
   const MenuLevel& level = innermost();
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(n));
   if (!pick) return;
   const int row = level.Y1 + 1 + n - level.Top;
   const int col = level.X1 + 1;
   const MenuSettingsRecord& s = MenuSettings;
-  const std::string shown = shownText(*pick, gRun.Current.Width);
+  const std::string shown = shownText(*pick, gRun.CurrentTopic.Width);
   if (highlighted) {
     WriteAt(col, row, s.HighlightFg, s.HighlightBg,
             std::string(1, static_cast<char>(s.LeftMark)) + shown + static_cast<char>(s.RightMark));
@@ -146,8 +146,8 @@ void drawPick(int n, bool highlighted) {
 
 void drawVisiblePicks() {
   const MenuLevel& level = innermost();
-  for (int n = level.Top; n < level.Top + gRun.Current.Height; ++n) drawPick(n, false);
-  drawPick(level.Current, true);
+  for (int n = level.Top; n < level.Top + gRun.CurrentTopic.Height; ++n) drawPick(n, false);
+  drawPick(level.CurrentPick, true);
 }
 
 void drawShadow(const MenuLevel& level) {
@@ -165,15 +165,15 @@ void drawBox() {
   DrawBox(box, s.BorderFg, s.BorderBg, s.BoxStyle > 5 ? s.BoxStyle - 5 : s.BoxStyle);
   if (s.BoxStyle > 5) drawShadow(level);
   const int span = level.X2 - level.X1 + 1;
-  const int length = static_cast<int>(gRun.Current.Title.size());
-  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.BorderFg, s.BorderBg, gRun.Current.Title);
+  const int length = static_cast<int>(gRun.CurrentTopic.Title.size());
+  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.BorderFg, s.BorderBg, gRun.CurrentTopic.Title);
   drawVisiblePicks();
 }
 
 void drawScrollMarks() {
   const MenuLevel& level = innermost();
   const MenuSettingsRecord& s = MenuSettings;
-  const int height = gRun.Current.Height, count = gRun.Current.Count;
+  const int height = gRun.CurrentTopic.Height, count = gRun.CurrentTopic.Count;
   if (height >= count) return;
   const auto mark = [&](int row, bool show, uint8_t arrow) {
     if (show) WriteAt(level.X2, row, s.HotFg, s.BorderBg, std::string(1, static_cast<char>(arrow)));
@@ -218,7 +218,7 @@ void placeColumns(MenuLevel& level, int width) {
 void placeRows(MenuLevel& level, uint16_t& height) {
   if (gRun.Level > 1) {
     const MenuLevel& parent = gRun.Levels[gRun.Level - 1];
-    level.Y1 = parent.Y1 + 1 + (parent.Current - parent.Top);
+    level.Y1 = parent.Y1 + 1 + (parent.CurrentPick - parent.Top);
     level.Y2 = level.Y1 + height + 1;
     if (level.Y2 > ScreenRows) {
       level.Y2 = ScreenRows;
@@ -241,15 +241,15 @@ void placeRows(MenuLevel& level, uint16_t& height) {
 
 int firstActiveFrom(int start) {
   int current = start;
-  while (!activeAt(current) && current < gRun.Current.Count) ++current;
+  while (!activeAt(current) && current < gRun.CurrentTopic.Count) ++current;
   return current;
 }
 
 void highlightFirstActive(MenuLevel& level) {
   level.Top = 1;
-  level.Current = firstActiveFrom(1);
-  if (!activeAt(level.Current)) menuFatal(3);
-  if (level.Current > gRun.Current.Height) level.Top = level.Current - gRun.Current.Height + 1;
+  level.CurrentPick = firstActiveFrom(1);
+  if (!activeAt(level.CurrentPick)) menuFatal(3);
+  if (level.CurrentPick > gRun.CurrentTopic.Height) level.Top = level.CurrentPick - gRun.CurrentTopic.Height + 1;
 }
 
 void saveUnderBox(MenuLevel& level) {
@@ -271,7 +271,7 @@ void openTopic(MenuTopic& topic) {
   placeColumns(level, topic.Width);
   placeRows(level, height);
   topic.Height = height;
-  gRun.Current = topic;
+  gRun.CurrentTopic = topic;
   highlightFirstActive(level);
   saveUnderBox(level);
   drawBox();
@@ -284,62 +284,62 @@ void closeInnermost() {
   level.Saved.clear();
   level.HasSaved = false;
   --gRun.Level;
-  if (gRun.Level > 0) gRun.Current = *innermost().Topic;
+  if (gRun.Level > 0) gRun.CurrentTopic = *innermost().Topic;
 }
 
 // ---- moving
 
 void moveTo(int n) {
   MenuLevel& level = innermost();
-  drawPick(level.Current, false);
-  level.Current = n;
-  const int height = gRun.Current.Height;
-  if (level.Current >= level.Top + height) {
-    level.Top = level.Current - height + 1;
+  drawPick(level.CurrentPick, false);
+  level.CurrentPick = n;
+  const int height = gRun.CurrentTopic.Height;
+  if (level.CurrentPick >= level.Top + height) {
+    level.Top = level.CurrentPick - height + 1;
     drawVisiblePicks();
-  } else if (level.Current < level.Top) {
-    level.Top = level.Current;
+  } else if (level.CurrentPick < level.Top) {
+    level.Top = level.CurrentPick;
     drawVisiblePicks();
   }
-  drawPick(level.Current, true);
+  drawPick(level.CurrentPick, true);
 }
 
 // Wrapping only when every pick is visible; otherwise the cursor stops.
 int nextActive(bool wrap) {
   const MenuLevel& level = innermost();
-  for (int n = level.Current + 1; n <= gRun.Current.Count; ++n)
+  for (int n = level.CurrentPick + 1; n <= gRun.CurrentTopic.Count; ++n)
     if (activeAt(n)) return n;
-  if (wrap && gRun.Current.Count <= gRun.Current.Height) {
-    for (int n = level.Top; n <= gRun.Current.Count; ++n)
+  if (wrap && gRun.CurrentTopic.Count <= gRun.CurrentTopic.Height) {
+    for (int n = level.Top; n <= gRun.CurrentTopic.Count; ++n)
       if (activeAt(n)) return n;
   }
-  return level.Current;
+  return level.CurrentPick;
 }
 
 int previousActive(bool wrap) {
   const MenuLevel& level = innermost();
-  for (int n = level.Current - 1; n >= 1; --n)
+  for (int n = level.CurrentPick - 1; n >= 1; --n)
     if (activeAt(n)) return n;
-  if (wrap && gRun.Current.Count <= gRun.Current.Height) {
-    for (int n = gRun.Current.Count; n >= 1; --n)
+  if (wrap && gRun.CurrentTopic.Count <= gRun.CurrentTopic.Height) {
+    for (int n = gRun.CurrentTopic.Count; n >= 1; --n)
       if (activeAt(n)) return n;
   }
-  return level.Current;
+  return level.CurrentPick;
 }
 
 int lastActive() {
-  for (int n = gRun.Current.Count; n >= 1; --n)
+  for (int n = gRun.CurrentTopic.Count; n >= 1; --n)
     if (activeAt(n)) return n;
-  return innermost().Current;
+  return innermost().CurrentPick;
 }
 
 // From the highlighted pick itself forward, wrapping round; 0 for no hit.
 template <typename Matches>
-int searchFromCurrent(Matches matches) {
-  const int count = gRun.Current.Count;
+int searchFromCurrentPick(Matches matches) {
+  const int count = gRun.CurrentTopic.Count;
   for (int step = 0; step < count; ++step) {
-    const int n = (innermost().Current - 1 + step) % count + 1;
-    const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+    const int n = (innermost().CurrentPick - 1 + step) % count + 1;
+    const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(n));
     if (pick && pick->Active && matches(*pick)) return n;
   }
   return 0;
@@ -349,7 +349,7 @@ int searchFromCurrent(Matches matches) {
 
 void carryOut(uint8_t action) {
   switch (action) {
-    case ActRedrawPick: drawPick(innermost().Current, true); break;
+    case ActRedrawPick: drawPick(innermost().CurrentPick, true); break;
     case ActRedrawAll: drawVisiblePicks(); break;
     case ActCloseLevel:
       closeInnermost();
@@ -364,8 +364,8 @@ void carryOut(uint8_t action) {
   }
 }
 
-void selectCurrent() {
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(innermost().Current));
+void selectCurrentPick() {
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(innermost().CurrentPick));
   if (!pick) return;
   if (pick->SubTopic) {
     openTopic(*pick->SubTopic);
@@ -380,7 +380,7 @@ void selectCurrent() {
 void moveAndSelect(int n) {
   if (n == 0) return;
   moveTo(n);
-  selectCurrent();
+  selectCurrentPick();
 }
 
 // The box left on top is redrawn whole: a closed box may have changed its
@@ -430,7 +430,7 @@ void clickAt(MousePosition at) {
   if (pick == 0) return;
   if (level < gRun.Level) closeDownTo(level);
   moveTo(pick);
-  selectCurrent();
+  selectCurrentPick();
 }
 
 void showLevelHint() {
@@ -442,7 +442,7 @@ void actOn(KeyCode key) {
   switch (key) {
     case kKeyEsc:
     case kKeyMouseRightButton: escape(); break;
-    case kKeyEnter: selectCurrent(); break;
+    case kKeyEnter: selectCurrentPick(); break;
     case kKeyMouseLeftButton: clickAt(LastMousePosition()); break;
     case kKeyDown: moveTo(nextActive(true)); break;
     case kKeySpace:
@@ -450,7 +450,7 @@ void actOn(KeyCode key) {
     case kKeyUp: moveTo(previousActive(true)); break;
     case kKeyMouseUp: moveTo(previousActive(false)); break;
     case kKeyHome:
-      if (innermost().Current != 1) {
+      if (innermost().CurrentPick != 1) {
         highlightFirstActive(innermost());
         drawVisiblePicks();
       }
@@ -458,16 +458,16 @@ void actOn(KeyCode key) {
     case kKeyEnd: moveTo(lastActive()); break;
     default:
       if (key >= 'A' && key <= 'Z') {
-        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return hotLetter(p) == static_cast<char>(key); }));
+        moveAndSelect(searchFromCurrentPick([key](const MenuPick& p) { return hotLetter(p) == static_cast<char>(key); }));
       } else {
-        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return p.HotKey == key; }));
+        moveAndSelect(searchFromCurrentPick([key](const MenuPick& p) { return p.HotKey == key; }));
       }
       break;
   }
 }
 
 uint16_t highlightedCode() {
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(innermost().Current));
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(innermost().CurrentPick));
   return pick ? pick->Code : 0;
 }
 
