@@ -31,27 +31,26 @@ void readColourFile() {
   for (int i = 0; i < kColourEntries; ++i) ColourTable[i] = static_cast<uint8_t>(bytes[i]);
 }
 
+BoxColoursRecord boxColoursFromTable() {
+  BoxColoursRecord colours;
+  colours.BoxStyle = kShadowedSingleFrame;
+  colours.BorderFg = Colour(WindowBorderFore);
+  colours.BorderBg = Colour(WindowBack);
+  colours.HotFg = Colour(MenuHotFore);
+  colours.PickBg = Colour(MenuBack);
+  colours.NormalFg = Colour(MenuFore);
+  colours.HighlightFg = Colour(SelectFore);
+  colours.HighlightBg = Colour(SelectBack);
+  return colours;
+}
+
 }  // namespace
 
 void CopyColoursToEngines() {
-  MenuSettings.BoxStyle = kShadowedSingleFrame;
-  MenuSettings.BorderFg = Colour(WindowBorderFore);
-  MenuSettings.BorderBg = Colour(WindowBack);
-  MenuSettings.HotFg = Colour(MenuHotFore);
-  MenuSettings.MenuBg = Colour(MenuBack);
-  MenuSettings.NormalFg = Colour(MenuFore);
+  const BoxColoursRecord box = boxColoursFromTable();
+  MenuSettings.Box = box;
   MenuSettings.InactiveFg = Colour(MenuDisabledFore);
-  MenuSettings.HighlightFg = Colour(SelectFore);
-  MenuSettings.HighlightBg = Colour(SelectBack);
-
-  PickListSettings.BoxStyle = kShadowedSingleFrame;
-  PickListSettings.BorderFg = Colour(WindowBorderFore);
-  PickListSettings.BorderBg = Colour(WindowBack);
-  PickListSettings.HotFg = Colour(MenuHotFore);
-  PickListSettings.ListBg = Colour(MenuBack);
-  PickListSettings.NormalFg = Colour(MenuFore);
-  PickListSettings.HighlightFg = Colour(SelectFore);
-  PickListSettings.HighlightBg = Colour(SelectBack);
+  PickListSettings.Box = box;
   PickListSettings.LeftMark = ' ';
   PickListSettings.RightMark = ' ';
   PickListSettings.SelectMark = kTickMark;

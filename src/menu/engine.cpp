@@ -127,20 +127,20 @@ void drawPick(int n, bool highlighted) {
   const MenuSettingsRecord& s = MenuSettings;
   const std::string shown = shownText(*pick, gRun.CurrentTopic.Width);
   if (highlighted) {
-    WriteAt(col, row, s.HighlightFg, s.HighlightBg,
+    WriteAt(col, row, s.Box.HighlightFg, s.Box.HighlightBg,
             std::string(1, static_cast<char>(s.LeftMark)) + shown + static_cast<char>(s.RightMark));
     return;
   }
   if (!pick->Text.empty() && (pick->Text[0] == '-' || pick->Text[0] == '=')) {
-    WriteAt(col, row, s.BorderFg, s.MenuBg, std::string(level.X2 - level.X1 - 1, static_cast<char>(kSeparatorLine)));
+    WriteAt(col, row, s.Box.BorderFg, s.Box.PickBg, std::string(level.X2 - level.X1 - 1, static_cast<char>(kSeparatorLine)));
     return;
   }
-  WriteAt(col, row, pick->Active ? s.NormalFg : s.InactiveFg, s.MenuBg, " " + shown + " ");
+  WriteAt(col, row, pick->Active ? s.Box.NormalFg : s.InactiveFg, s.Box.PickBg, " " + shown + " ");
   const bool hasCapital = std::any_of(pick->Text.begin(), pick->Text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
   if (pick->Active && hasCapital) {
     const size_t tilde = pick->Text.find('~');
     const int p = tilde == std::string::npos ? 0 : static_cast<int>(tilde) + 1;
-    SetAreaColour(Rect{col + p, row, col + p, row}, s.HotFg, s.MenuBg);
+    SetAreaColour(Rect{col + p, row, col + p, row}, s.Box.HotFg, s.Box.PickBg);
   }
 }
 
@@ -162,11 +162,11 @@ void drawBox() {
   const MenuLevel& level = innermost();
   const MenuSettingsRecord& s = MenuSettings;
   const Rect box{level.X1, level.Y1, level.X2, level.Y2};
-  DrawBox(box, s.BorderFg, s.BorderBg, s.BoxStyle > 5 ? s.BoxStyle - 5 : s.BoxStyle);
-  if (s.BoxStyle > 5) drawShadow(level);
+  DrawBox(box, s.Box.BorderFg, s.Box.BorderBg, s.Box.BoxStyle > 5 ? s.Box.BoxStyle - 5 : s.Box.BoxStyle);
+  if (s.Box.BoxStyle > 5) drawShadow(level);
   const int span = level.X2 - level.X1 + 1;
   const int length = static_cast<int>(gRun.CurrentTopic.Title.size());
-  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.BorderFg, s.BorderBg, gRun.CurrentTopic.Title);
+  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.Box.BorderFg, s.Box.BorderBg, gRun.CurrentTopic.Title);
   drawVisiblePicks();
 }
 
@@ -176,8 +176,8 @@ void drawScrollMarks() {
   const int height = gRun.CurrentTopic.Height, count = gRun.CurrentTopic.Count;
   if (height >= count) return;
   const auto mark = [&](int row, bool show, uint8_t arrow) {
-    if (show) WriteAt(level.X2, row, s.HotFg, s.BorderBg, std::string(1, static_cast<char>(arrow)));
-    else WriteAt(level.X2, row, s.BorderFg, s.BorderBg, std::string(1, static_cast<char>(VerticalFrameChar(s.BoxStyle))));
+    if (show) WriteAt(level.X2, row, s.Box.HotFg, s.Box.BorderBg, std::string(1, static_cast<char>(arrow)));
+    else WriteAt(level.X2, row, s.Box.BorderFg, s.Box.BorderBg, std::string(1, static_cast<char>(VerticalFrameChar(s.Box.BoxStyle))));
   };
   mark(level.Y1 + 1, level.Top > 1, kUpMark);
   mark(level.Y2 - 1, level.Top + height - 1 < count, kDownMark);
@@ -477,13 +477,8 @@ void MenuInit() {
   MenuSettings = MenuSettingsRecord{};
   MenuSettings.KeyHook = ignoreKey;
   MenuSettings.Despatcher = noDespatcher;
-  if (!ColourAdapter()) {
-    MenuSettings.BorderFg = 15;
-    MenuSettings.BorderBg = 0;
-    MenuSettings.MenuBg = 0;
-    MenuSettings.InactiveFg = 8;
-    MenuSettings.HighlightBg = 0;
-  }
+  MenuSettings.Box = DefaultBoxColours();
+  if (!ColourAdapter()) MenuSettings.InactiveFg = 8;
 }
 
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "menu/boxcolours.h"
 #include "screen/keys.h"
 
 using MenuKeyHook = void (*)(KeyCode& key, uint16_t code);
@@ -46,15 +47,8 @@ struct MenuSettingsRecord {
   uint8_t TopY = 0;
   bool OpenRight = true;
   bool EscEndsRun = true;
-  uint8_t BoxStyle = 1;
-  uint8_t BorderFg = 14;
-  uint8_t BorderBg = 1;
-  uint8_t HotFg = 15;
-  uint8_t MenuBg = 1;
-  uint8_t NormalFg = 7;
+  BoxColoursRecord Box;
   uint8_t InactiveFg = 0;
-  uint8_t HighlightFg = 15;
-  uint8_t HighlightBg = 4;
   uint8_t LeftMark = 16;
   uint8_t RightMark = 17;
   MenuKeyHook KeyHook = nullptr;

@@ -36,9 +36,9 @@ class Menus : public DosTree {
     freshScreen();
     MenuInit();
     PickListInit();
-    MenuSettings.BoxStyle = 6;
-    MenuSettings.HighlightFg = static_cast<uint8_t>(Colour(SelectFore));
-    MenuSettings.HighlightBg = static_cast<uint8_t>(Colour(SelectBack));
+    MenuSettings.Box.BoxStyle = 6;
+    MenuSettings.Box.HighlightFg = static_cast<uint8_t>(Colour(SelectFore));
+    MenuSettings.Box.HighlightBg = static_cast<uint8_t>(Colour(SelectBack));
     MenuSettings.InactiveFg = static_cast<uint8_t>(Colour(MenuDisabledFore));
   }
 

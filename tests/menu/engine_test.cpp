@@ -38,7 +38,7 @@ class Engine : public ::testing::Test {
   // The row of the cursor bar: the pick drawn in the highlight colours.
   int highlightedRow(int col) const {
     for (int row = 1; row <= ScreenRows; ++row)
-      if (CellAt(col, row).Attr == MakeAttr(MenuSettings.HighlightFg, MenuSettings.HighlightBg) &&
+      if (CellAt(col, row).Attr == MakeAttr(MenuSettings.Box.HighlightFg, MenuSettings.Box.HighlightBg) &&
           CellAt(col, row).Char == '>')
         return row;
     return 0;
@@ -127,7 +127,7 @@ TEST_F(Engine, ScrollingTopicStopsAtBothEndsWithMarks) {
   EXPECT_EQ(RowChars(24, 3, 9), "Pick 30") << "the last pick, at the bottom";
   EXPECT_EQ(highlightedRow(2), 24);
   EXPECT_EQ(CellAt(x2, 2).Char, 0x18);
-  EXPECT_EQ(CellAt(x2, 2).Attr, MakeAttr(MenuSettings.HotFg, MenuSettings.BorderBg));
+  EXPECT_EQ(CellAt(x2, 2).Attr, MakeAttr(MenuSettings.Box.HotFg, MenuSettings.Box.BorderBg));
   EXPECT_EQ(CellAt(x2, 24).Char, 0xB3);
 }
 
@@ -163,8 +163,8 @@ TEST_F(Engine, HotLetters) {
   PushText("abpaa");
   runUntilKeysEnd(topic);
   EXPECT_EQ(gDespatched, (std::vector<uint16_t>{1, 3, 4, 4}));
-  EXPECT_EQ(CellAt(3, 2).Attr, MakeAttr(MenuSettings.HotFg, MenuSettings.MenuBg)) << "the hot letter cell";
-  EXPECT_EQ(CellAt(3, 3).Attr, MakeAttr(MenuSettings.InactiveFg, MenuSettings.MenuBg)) << "dimmed, no hot mark";
+  EXPECT_EQ(CellAt(3, 2).Attr, MakeAttr(MenuSettings.Box.HotFg, MenuSettings.Box.PickBg)) << "the hot letter cell";
+  EXPECT_EQ(CellAt(3, 3).Attr, MakeAttr(MenuSettings.InactiveFg, MenuSettings.Box.PickBg)) << "dimmed, no hot mark";
 }
 
 TEST_F(Engine, EscWithoutEscEndsRunAndUntouchedAction) {
@@ -261,7 +261,7 @@ TEST_F(Engine, AClickSelectsThePickUnderThePointerAndNothingElse) {
     UseHeadlessScreen();
     gDespatched.clear();
     TwoLevelMenus menus;
-    MenuSettings.BoxStyle = 6;
+    MenuSettings.Box.BoxStyle = 6;
     for (const Point& at : c.clicks) PushClick(at.col, at.row);
     runUntilKeysEnd(menus.Parent);
     EXPECT_EQ(gDespatched, c.despatched) << c.name;
