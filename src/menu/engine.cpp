@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include "screen/backend.h"
 #include "screen/keyboard.h"
@@ -24,9 +25,7 @@ struct MenuLevel {
   MenuTopic* Topic = nullptr;
   int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
   int Top = 1, CurrentPick = 1;
-  Rect SavedArea{};
-  std::string Saved;
-  bool HasSaved = false;
+  std::optional<HeldWindow> Under;  // what the box covers, while it is open
 };
 
 struct RunState {
@@ -40,7 +39,6 @@ RunState gRun;
 
 constexpr int kFatalWaitMs = 5000;
 constexpr uint8_t kSeparatorLine = 0xC4;
-constexpr uint8_t kShadow = 8;
 
 void ignoreKey(KeyCode&, uint16_t) {}
 void noDespatcher(uint16_t&, uint8_t& action) { action = ActNoDespatcher; }
@@ -150,24 +148,28 @@ void drawVisiblePicks() {
   drawPick(level.CurrentPick, true);
 }
 
-void drawShadow(const MenuLevel& level) {
-  const auto shade = [](int col, int row) {
-    if (col <= kScreenCols && row <= ScreenRows) SetAreaAttr(Rect{col, row, col, row}, kShadow);
-  };
-  for (int row = level.Y1 + 1; row <= level.Y2 + 1; ++row) shade(level.X2 + 1, row);
-  for (int col = level.X1 + 1; col <= level.X2; ++col) shade(col, level.Y2 + 1);
+Rect boxOf(const MenuLevel& level) { return Rect{level.X1, level.Y1, level.X2, level.Y2}; }
+
+void drawTitle() {
+  const MenuLevel& level = innermost();
+  const BoxColoursRecord& box = MenuSettings.Box;
+  const int span = level.X2 - level.X1 + 1;
+  const std::string& title = gRun.CurrentTopic.Title;
+  const int length = static_cast<int>(title.size());
+  if (length == 0) return;
+  WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, box.BorderFg, box.BorderBg, title);
 }
 
-void drawBox() {
-  const MenuLevel& level = innermost();
-  const MenuSettingsRecord& s = MenuSettings;
-  const Rect box{level.X1, level.Y1, level.X2, level.Y2};
-  DrawBox(box, s.Box.BorderFg, s.Box.BorderBg, s.Box.BoxStyle > 5 ? s.Box.BoxStyle - 5 : s.Box.BoxStyle);
-  if (s.Box.BoxStyle > 5) drawShadow(level);
-  const int span = level.X2 - level.X1 + 1;
-  const int length = static_cast<int>(gRun.CurrentTopic.Title.size());
-  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.Box.BorderFg, s.Box.BorderBg, gRun.CurrentTopic.Title);
+// The title and the picks over a frame just drawn.
+void drawInsideFrame() {
+  drawTitle();
   drawVisiblePicks();
+}
+
+void redrawBox() {
+  const BoxColoursRecord& box = MenuSettings.Box;
+  DrawWindowFrame(boxOf(innermost()), box.BorderFg, box.BorderBg, box.BoxStyle);
+  drawInsideFrame();
 }
 
 void drawScrollMarks() {
@@ -252,12 +254,6 @@ void highlightFirstActive(MenuLevel& level) {
   if (level.CurrentPick > gRun.CurrentTopic.Height) level.Top = level.CurrentPick - gRun.CurrentTopic.Height + 1;
 }
 
-void saveUnderBox(MenuLevel& level) {
-  level.SavedArea = Rect{level.X1, level.Y1, std::min(level.X2 + 1, kScreenCols), std::min(level.Y2 + 1, ScreenRows)};
-  level.Saved = SaveArea(level.SavedArea);
-  level.HasSaved = true;
-}
-
 void openTopic(MenuTopic& topic) {
   if (gRun.Level >= kMaxMenuLevels) menuFatal(5);
   ++gRun.Level;
@@ -273,16 +269,16 @@ void openTopic(MenuTopic& topic) {
   topic.Height = height;
   gRun.CurrentTopic = topic;
   highlightFirstActive(level);
-  saveUnderBox(level);
-  drawBox();
+  const BoxColoursRecord& box = MenuSettings.Box;
+  level.Under = OpenHeldWindow(boxOf(level), box.BorderFg, box.BorderBg, box.BoxStyle);
+  drawInsideFrame();
 }
 
 void closeInnermost() {
   MenuLevel& level = innermost();
-  if (!level.HasSaved) menuFatal(4);
-  RestoreArea(level.SavedArea, level.Saved);
-  level.Saved.clear();
-  level.HasSaved = false;
+  if (!level.Under) menuFatal(4);
+  CloseHeldWindow(*level.Under);
+  level.Under.reset();
   --gRun.Level;
   if (gRun.Level > 0) gRun.CurrentTopic = *innermost().Topic;
 }
@@ -387,7 +383,7 @@ void moveAndSelect(int n) {
 // picks.
 void closeDownTo(int level) {
   while (gRun.Level > level) closeInnermost();
-  drawBox();
+  redrawBox();
 }
 
 void escape() {

@@ -8,6 +8,7 @@
 
 #include "screen/headless.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 
 namespace {
 
@@ -198,6 +199,34 @@ TEST_F(Engine, ActionsCloseLevelsAndEndTheRun) {
   MenuRun(parent);
   EXPECT_EQ(gDespatched, (std::vector<uint16_t>{50, 50, 2}));
   EXPECT_EQ(ScreenText(), before);
+}
+
+// A box opens as a window of the window service does, shadow and all, and
+// gives back the cells and colours it covered.
+TEST_F(Engine, ShadowedBoxesGiveBackWhatTheyCovered) {
+  MenuTopic parent, child;
+  MenuInitTopic(child, "", 0, 0);
+  addPicks(child, {"~x"}, 50);
+  MenuInitTopic(parent, "", 0, 0);
+  MenuAddPick(parent, "~Sub", true, 0, 1, &child);
+  MenuAddPick(parent, "~Quit", true, 0, 2, nullptr);
+  MenuSettings.Box.BoxStyle = 6;
+  const Rect screen{1, 1, kScreenCols, ScreenRows};
+  FillArea(screen, 2, 1, 177);
+  const std::string before = SaveArea(screen);
+  PushText("s");
+  PushKey(kKeyEsc);
+  PushKey(kKeyEsc);
+  MenuRun(parent);
+  EXPECT_TRUE(SaveArea(screen) == before) << "every cell and colour given back";
+
+  // The first box spans columns 1-8 and rows 1-4; the submenu columns 7-11
+  // and rows 2-4.
+  PushText("s");
+  runUntilKeysEnd(parent);
+  EXPECT_EQ(CellAt(3, 5).Attr, kShadowAttr) << "the first box's shadow";
+  EXPECT_EQ(CellAt(12, 3).Attr, kShadowAttr) << "the submenu's shadow";
+  EXPECT_EQ(CellAt(12, 3).Char, 177) << "a shadow keeps the characters";
 }
 
 TEST_F(Engine, EscInASubmenuRedrawsTheParent) {
