@@ -13,6 +13,7 @@
 #include "dos/pathsearch.h"
 #include "menu/engine.h"
 #include "menu/picklist.h"
+#include "scanner/reports.h"
 #include "screen/colours.h"
 #include "screen/windows.h"
 #include "setup/setup.h"
@@ -129,8 +130,8 @@ void LoadConfiguration() {
   ProgramDir = WithFinalBackslash(findProgramDir().substr(0, kMaxDirLength));
   if (WorkDir.empty()) WorkDir = ProgramDir;
   findOutsidePrograms();
-  ScanReportExists = FileExists(WorkDir + "VIRUSCAN.RPT");
-  CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");
+  NoteScanReport();
+  NoteCleanReport();
   VirusIndexExists = FileExists(WorkDir + "ZORVALIN.VIR");
   DefaultSetupName = "SETUP";
   DriveCount = BuildDriveList();

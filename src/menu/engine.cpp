@@ -484,6 +484,13 @@ MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n) {
   return pick;
 }
 
+uint16_t MenuPickNumber(const MenuTopic& topic, uint16_t code) {
+  uint16_t n = 1;
+  for (const MenuPick* pick = topic.FirstPick; pick && n <= topic.Count; pick = pick->Next, ++n)
+    if (pick->Code == code) return n;
+  return 0;
+}
+
 void MenuInitTopic(MenuTopic& topic, std::string_view title, uint8_t width, uint16_t height) {
   topic.Title = std::string(title.substr(0, kMaxPickText));
   topic.Width = width;

@@ -83,3 +83,5 @@ void MenuCloseAll();
 
 // Pick n of a topic (from 1), or none.
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);
+// The number of the topic's first pick with the code, or 0.
+uint16_t MenuPickNumber(const MenuTopic& topic, uint16_t code);
