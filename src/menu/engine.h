@@ -47,7 +47,7 @@ struct MenuSettingsRecord {
   uint8_t TopY = 0;
   bool OpenRight = true;
   bool EscEndsRun = true;
-  BoxColoursRecord Box;
+  BoxColoursRecord Box;  // the same record as the pick list's, filled once for both
   uint8_t InactiveFg = 0;
   uint8_t LeftMark = 16;
   uint8_t RightMark = 17;

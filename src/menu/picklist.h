@@ -21,7 +21,7 @@ struct PickListSettingsRecord {
   uint8_t ListRows = 0;
   uint8_t ListWidth = 0;
   bool ListEscAllowed = true;
-  BoxColoursRecord Box;
+  BoxColoursRecord Box;  // the same record as the menus', filled once for both
   uint8_t LeftMark = 16;
   uint8_t RightMark = 17;
   uint8_t SelectMark = 251;
