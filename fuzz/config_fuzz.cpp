@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::WriteScratchFile("ZORVALIN.CFG", fuzz::AsText(data, size));
   LoadConfiguration();
 
-  OpenWindow(Rect{10, 5, 70, 20}, MenuSettings.BorderFg, MenuSettings.BorderBg, MenuSettings.BoxStyle);
+  OpenWindow(Rect{10, 5, 70, 20}, MenuSettings.Box.BorderFg, MenuSettings.Box.BorderBg, MenuSettings.Box.BoxStyle);
   WriteAt(12, 6, Colour(WindowTextFore), Colour(WindowBack), "Colours");
   FillArea(Rect{1, 1, kScreenCols, 1}, Colour(DesktopFore), Colour(DesktopBack), 0xB0);
   SetAreaColour(Rect{12, 8, 40, 8}, HelpColours.LinkFg, HelpColours.LinkBg);

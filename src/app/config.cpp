@@ -13,6 +13,7 @@
 #include "dos/pathsearch.h"
 #include "menu/engine.h"
 #include "menu/picklist.h"
+#include "scanner/reports.h"
 #include "screen/colours.h"
 #include "screen/windows.h"
 #include "setup/setup.h"
@@ -31,27 +32,26 @@ void readColourFile() {
   for (int i = 0; i < kColourEntries; ++i) ColourTable[i] = static_cast<uint8_t>(bytes[i]);
 }
 
+BoxColoursRecord boxColoursFromTable() {
+  BoxColoursRecord colours;
+  colours.BoxStyle = kShadowedSingleFrame;
+  colours.BorderFg = Colour(WindowBorderFore);
+  colours.BorderBg = Colour(WindowBack);
+  colours.HotFg = Colour(MenuHotFore);
+  colours.PickBg = Colour(MenuBack);
+  colours.NormalFg = Colour(MenuFore);
+  colours.HighlightFg = Colour(SelectFore);
+  colours.HighlightBg = Colour(SelectBack);
+  return colours;
+}
+
 }  // namespace
 
 void CopyColoursToEngines() {
-  MenuSettings.BoxStyle = kShadowedSingleFrame;
-  MenuSettings.BorderFg = Colour(WindowBorderFore);
-  MenuSettings.BorderBg = Colour(WindowBack);
-  MenuSettings.HotFg = Colour(MenuHotFore);
-  MenuSettings.MenuBg = Colour(MenuBack);
-  MenuSettings.NormalFg = Colour(MenuFore);
+  const BoxColoursRecord box = boxColoursFromTable();
+  MenuSettings.Box = box;
   MenuSettings.InactiveFg = Colour(MenuDisabledFore);
-  MenuSettings.HighlightFg = Colour(SelectFore);
-  MenuSettings.HighlightBg = Colour(SelectBack);
-
-  PickListSettings.BoxStyle = kShadowedSingleFrame;
-  PickListSettings.BorderFg = Colour(WindowBorderFore);
-  PickListSettings.BorderBg = Colour(WindowBack);
-  PickListSettings.HotFg = Colour(MenuHotFore);
-  PickListSettings.ListBg = Colour(MenuBack);
-  PickListSettings.NormalFg = Colour(MenuFore);
-  PickListSettings.HighlightFg = Colour(SelectFore);
-  PickListSettings.HighlightBg = Colour(SelectBack);
+  PickListSettings.Box = box;
   PickListSettings.LeftMark = ' ';
   PickListSettings.RightMark = ' ';
   PickListSettings.SelectMark = kTickMark;
@@ -130,8 +130,8 @@ void LoadConfiguration() {
   ProgramDir = WithFinalBackslash(findProgramDir().substr(0, kMaxDirLength));
   if (WorkDir.empty()) WorkDir = ProgramDir;
   findOutsidePrograms();
-  ScanReportExists = FileExists(WorkDir + "VIRUSCAN.RPT");
-  CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");
+  NoteScanReport();
+  NoteCleanReport();
   VirusIndexExists = FileExists(WorkDir + "ZORVALIN.VIR");
   DefaultSetupName = "SETUP";
   DriveCount = BuildDriveList();

@@ -1,5 +1,9 @@
 #include "app/despatch.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "app/setupdialogs.h"
 #include "dialogs/about.h"
 #include "dialogs/drives.h"
@@ -13,7 +17,6 @@
 #include "scanner/runs.h"
 #include "screen/keyboard.h"
 #include "setup/labels.h"
-#include "setup/setup.h"
 #include "setup/state.h"
 
 // What a selected pick does, and what every key does before the menu engine
@@ -24,44 +27,6 @@ namespace {
 // Picks below this code belong to the four drop-down menus, above it to
 // submenus.
 constexpr uint16_t kFirstSubmenuCode = 50;
-
-// An option pick: where it stands, what it cycles, what it asks of the
-// engine, and the dependent picks to bring in line.
-struct OptionPick {
-  uint16_t Code;
-  MenuTopic* Topic;
-  uint16_t Pick;
-  SetupOption Option;
-  uint8_t Action;
-  void (*Dependants)();
-};
-
-const OptionPick kOptionPicks[] = {
-    {61, &ScanOptionsTopic, 1, SetupOption::ScanDataFiles, ActRedrawPick, nullptr},
-    {62, &ScanOptionsTopic, 2, SetupOption::MemoryScanType, ActRedrawPick, nullptr},
-    {63, &ScanOptionsTopic, 3, SetupOption::CheckCodes, ActRedrawPick, nullptr},
-    {64, &ScanOptionsTopic, 4, SetupOption::ScanOverlays, ActRedrawPick, RefreshScanOverlayPick},
-    {65, &ScanOptionsTopic, 5, SetupOption::RemoveInfected, ActRedrawPick, nullptr},
-    {66, &ScanOptionsTopic, 6, SetupOption::CompleteMemoryScan, ActRedrawPick, nullptr},
-    {67, &ScanOptionsTopic, 7, SetupOption::ScanInsideLzexe, ActRedrawPick, nullptr},
-    {68, &ScanOptionsTopic, 8, SetupOption::ScanInsidePklite, ActRedrawPick, nullptr},
-    {69, &ScanOptionsTopic, 9, SetupOption::ScanSubdirectories, ActRedrawAll, nullptr},
-    {70, &ScanOptionsTopic, 10, SetupOption::AutorunClean, ActRedrawPick, nullptr},
-    {71, &ScanOptionsTopic, 12, SetupOption::UseExternalScanFile, ActRedrawPick, nullptr},
-    {72, &ScanOptionsTopic, 13, SetupOption::ScanBootSector, ActRedrawPick, nullptr},
-    {73, &ScanOptionsTopic, 14, SetupOption::ScanMultipleFloppies, ActRedrawPick, nullptr},
-    {76, &ScanOutputTopic, 1, SetupOption::ScanLanguage, ActRedrawPick, nullptr},
-    {77, &ScanOutputTopic, 2, SetupOption::SkipFilenameDisplay, ActRedrawPick, nullptr},
-    {78, &ScanOutputTopic, 3, SetupOption::BeepOnVirus, ActRedrawPick, nullptr},
-    {81, &CleanOptionsTopic, 1, SetupOption::CleanDataFiles, ActRedrawPick, nullptr},
-    {82, &CleanOptionsTopic, 2, SetupOption::CleanOverlays, ActRedrawPick, RefreshCleanOverlayPick},
-    {83, &CleanOptionsTopic, 3, SetupOption::CleanBootSector, ActRedrawPick, nullptr},
-    {84, &CleanOptionsTopic, 4, SetupOption::CleanMultipleFloppies, ActRedrawPick, nullptr},
-    {88, &CleanOutputTopic, 1, SetupOption::CleanLanguage, ActRedrawPick, nullptr},
-    {96, &AvRdTopic, 9, SetupOption::UseExternalRdFile, ActRedrawAll, RefreshExternalRdPicks},
-    {101, &ScanTargetTopic, 1, SetupOption::ScanTarget, ActRedrawAll, RefreshScanTargetPicks},
-    {111, &CleanTargetTopic, 1, SetupOption::CleanTarget, ActRedrawAll, RefreshCleanTargetPicks},
-};
 
 // A pick that calls one operation and leaves the menu as it is.
 struct OperationPick {
@@ -78,36 +43,17 @@ const OperationPick kOperationPicks[] = {
     {112, EditCleanPath},    {113, PickCleanDrives},
 };
 
+// The option picks whose whole box is redrawn when they change; every other
+// option pick redraws only itself.
+constexpr uint16_t kBoxRedrawingOptions[] = {69, 96, 101, 111};
+
 bool cycleOption(uint16_t code, uint8_t& action) {
-  for (const OptionPick& pick : kOptionPicks) {
-    if (pick.Code != code) continue;
-    CycleOption(pick.Option);
-    MenuChangePickText(*pick.Topic, pick.Pick, OptionItemText(pick.Option));
-    if (pick.Dependants) pick.Dependants();
-    action = pick.Action;
-    return true;
-  }
-  return false;
-}
-
-bool isLanguage(SetupOption option) {
-  return option == SetupOption::ScanLanguage || option == SetupOption::CleanLanguage;
-}
-
-bool languageKnown(SetupOption option) {
-  const uint8_t value = option == SetupOption::ScanLanguage ? CurrentSetup.ScanLanguage : CurrentSetup.CleanLanguage;
-  return value <= kSpanish;
-}
-
-// Every pick that shows the setup, from the same rules that change them one
-// at a time; a stray language value keeps the text its pick had.
-void refreshMenusFromSetup() {
-  for (const OptionPick& pick : kOptionPicks) {
-    if (isLanguage(pick.Option) && !languageKnown(pick.Option)) continue;
-    MenuChangePickText(*pick.Topic, pick.Pick, OptionItemText(pick.Option));
-    if (pick.Dependants) pick.Dependants();
-  }
-  MenuChangePickText(CleanOptionsTopic, 5, OptionItemText(SetupOption::VirusName));
+  const std::optional<SetupOption> option = OptionOfPick(code);
+  if (!option) return false;
+  CycleOption(*option);
+  action = std::ranges::find(kBoxRedrawingOptions, code) != std::end(kBoxRedrawingOptions) ? ActRedrawAll
+                                                                                            : ActRedrawPick;
+  return true;
 }
 
 bool runOperation(uint16_t code) {
@@ -131,33 +77,38 @@ bool openClickedMenu() {
   return true;
 }
 
-}  // namespace
-
-void MainDespatcher(uint16_t& code, uint8_t& action) {
-  if (cycleOption(code, action) || runOperation(code)) return;
+void despatch(uint16_t code, uint8_t& action) {
   switch (code) {
     case 11:
       SaveSetupDialog();
-      RefreshLoadSetupPick();
+      RefreshPick(12);
       action = ActRedrawAll;
-      break;
+      return;
     case 12:
       LoadSetupDialog();
-      refreshMenusFromSetup();
       action = ActRedrawAll;
-      break;
+      return;
     case 14:
       ExitRequested = true;
       action = ActCloseLevel;
-      break;
+      return;
     case 85:
       // The name is shown again whether the dialog was accepted or not.
       EditVirusName();
-      MenuChangePickText(CleanOptionsTopic, 5, OptionItemText(SetupOption::VirusName));
       action = ActRedrawPick;
-      break;
-    default: break;
+      return;
+    default:
+      if (!runOperation(code)) cycleOption(code, action);
+      return;
   }
+}
+
+}  // namespace
+
+// Whatever the pick did, every pick then shows the state it left behind.
+void MainDespatcher(uint16_t& code, uint8_t& action) {
+  despatch(code, action);
+  RefreshMenus();
 }
 
 // The engine keeps the status line in step with the open menu's level.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 
 #include "screen/backend.h"
 #include "screen/keyboard.h"
@@ -23,14 +24,12 @@ std::deque<MenuPick> gPickStore;
 struct MenuLevel {
   MenuTopic* Topic = nullptr;
   int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
-  int Top = 1, Current = 1;
-  Rect SavedArea{};
-  std::string Saved;
-  bool HasSaved = false;
+  int Top = 1, CurrentPick = 1;
+  std::optional<HeldWindow> Under;  // what the box covers, while it is open
 };
 
 struct RunState {
-  MenuTopic Current;  // a copy of the innermost box's topic; its picks are shared
+  MenuTopic CurrentTopic;  // a copy of the innermost box's topic; its picks are shared
   int Level = 0;
   std::array<MenuLevel, kMaxMenuLevels + 1> Levels;  // 1-based
   bool Done = false;
@@ -40,7 +39,6 @@ RunState gRun;
 
 constexpr int kFatalWaitMs = 5000;
 constexpr uint8_t kSeparatorLine = 0xC4;
-constexpr uint8_t kShadow = 8;
 
 void ignoreKey(KeyCode&, uint16_t) {}
 void noDespatcher(uint16_t&, uint8_t& action) { action = ActNoDespatcher; }
@@ -110,7 +108,7 @@ char hotLetter(const MenuPick& pick) {
 }
 
 bool activeAt(int n) {
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(n));
   return pick && pick->Active;
 }
 
@@ -120,64 +118,68 @@ MenuLevel& innermost() { return gRun.Levels[gRun.Level]; }
 
 void drawPick(int n, bool highlighted) {
   const MenuLevel& level = innermost();
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(n));
   if (!pick) return;
   const int row = level.Y1 + 1 + n - level.Top;
   const int col = level.X1 + 1;
   const MenuSettingsRecord& s = MenuSettings;
-  const std::string shown = shownText(*pick, gRun.Current.Width);
+  const std::string shown = shownText(*pick, gRun.CurrentTopic.Width);
   if (highlighted) {
-    WriteAt(col, row, s.HighlightFg, s.HighlightBg,
+    WriteAt(col, row, s.Box.HighlightFg, s.Box.HighlightBg,
             std::string(1, static_cast<char>(s.LeftMark)) + shown + static_cast<char>(s.RightMark));
     return;
   }
   if (!pick->Text.empty() && (pick->Text[0] == '-' || pick->Text[0] == '=')) {
-    WriteAt(col, row, s.BorderFg, s.MenuBg, std::string(level.X2 - level.X1 - 1, static_cast<char>(kSeparatorLine)));
+    WriteAt(col, row, s.Box.BorderFg, s.Box.PickBg, std::string(level.X2 - level.X1 - 1, static_cast<char>(kSeparatorLine)));
     return;
   }
-  WriteAt(col, row, pick->Active ? s.NormalFg : s.InactiveFg, s.MenuBg, " " + shown + " ");
+  WriteAt(col, row, pick->Active ? s.Box.NormalFg : s.InactiveFg, s.Box.PickBg, " " + shown + " ");
   const bool hasCapital = std::any_of(pick->Text.begin(), pick->Text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
   if (pick->Active && hasCapital) {
     const size_t tilde = pick->Text.find('~');
     const int p = tilde == std::string::npos ? 0 : static_cast<int>(tilde) + 1;
-    SetAreaColour(Rect{col + p, row, col + p, row}, s.HotFg, s.MenuBg);
+    SetAreaColour(Rect{col + p, row, col + p, row}, s.Box.HotFg, s.Box.PickBg);
   }
 }
 
 void drawVisiblePicks() {
   const MenuLevel& level = innermost();
-  for (int n = level.Top; n < level.Top + gRun.Current.Height; ++n) drawPick(n, false);
-  drawPick(level.Current, true);
+  for (int n = level.Top; n < level.Top + gRun.CurrentTopic.Height; ++n) drawPick(n, false);
+  drawPick(level.CurrentPick, true);
 }
 
-void drawShadow(const MenuLevel& level) {
-  const auto shade = [](int col, int row) {
-    if (col <= kScreenCols && row <= ScreenRows) SetAreaAttr(Rect{col, row, col, row}, kShadow);
-  };
-  for (int row = level.Y1 + 1; row <= level.Y2 + 1; ++row) shade(level.X2 + 1, row);
-  for (int col = level.X1 + 1; col <= level.X2; ++col) shade(col, level.Y2 + 1);
-}
+Rect boxOf(const MenuLevel& level) { return Rect{level.X1, level.Y1, level.X2, level.Y2}; }
 
-void drawBox() {
+void drawTitle() {
   const MenuLevel& level = innermost();
-  const MenuSettingsRecord& s = MenuSettings;
-  const Rect box{level.X1, level.Y1, level.X2, level.Y2};
-  DrawBox(box, s.BorderFg, s.BorderBg, s.BoxStyle > 5 ? s.BoxStyle - 5 : s.BoxStyle);
-  if (s.BoxStyle > 5) drawShadow(level);
+  const BoxColoursRecord& box = MenuSettings.Box;
   const int span = level.X2 - level.X1 + 1;
-  const int length = static_cast<int>(gRun.Current.Title.size());
-  if (length > 0) WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, s.BorderFg, s.BorderBg, gRun.Current.Title);
+  const std::string& title = gRun.CurrentTopic.Title;
+  const int length = static_cast<int>(title.size());
+  if (length == 0) return;
+  WriteAt(length < span ? level.X1 + (span - length) / 2 : level.X1, level.Y1, box.BorderFg, box.BorderBg, title);
+}
+
+// The title and the picks over a frame just drawn.
+void drawInsideFrame() {
+  drawTitle();
   drawVisiblePicks();
+}
+
+void redrawBox() {
+  const BoxColoursRecord& box = MenuSettings.Box;
+  DrawWindowFrame(boxOf(innermost()), box.BorderFg, box.BorderBg, box.BoxStyle);
+  drawInsideFrame();
 }
 
 void drawScrollMarks() {
   const MenuLevel& level = innermost();
   const MenuSettingsRecord& s = MenuSettings;
-  const int height = gRun.Current.Height, count = gRun.Current.Count;
+  const int height = gRun.CurrentTopic.Height, count = gRun.CurrentTopic.Count;
   if (height >= count) return;
   const auto mark = [&](int row, bool show, uint8_t arrow) {
-    if (show) WriteAt(level.X2, row, s.HotFg, s.BorderBg, std::string(1, static_cast<char>(arrow)));
-    else WriteAt(level.X2, row, s.BorderFg, s.BorderBg, std::string(1, static_cast<char>(VerticalFrameChar(s.BoxStyle))));
+    if (show) WriteAt(level.X2, row, s.Box.HotFg, s.Box.BorderBg, std::string(1, static_cast<char>(arrow)));
+    else WriteAt(level.X2, row, s.Box.BorderFg, s.Box.BorderBg, std::string(1, static_cast<char>(VerticalFrameChar(s.Box.BoxStyle))));
   };
   mark(level.Y1 + 1, level.Top > 1, kUpMark);
   mark(level.Y2 - 1, level.Top + height - 1 < count, kDownMark);
@@ -218,7 +220,7 @@ void placeColumns(MenuLevel& level, int width) {
 void placeRows(MenuLevel& level, uint16_t& height) {
   if (gRun.Level > 1) {
     const MenuLevel& parent = gRun.Levels[gRun.Level - 1];
-    level.Y1 = parent.Y1 + 1 + (parent.Current - parent.Top);
+    level.Y1 = parent.Y1 + 1 + (parent.CurrentPick - parent.Top);
     level.Y2 = level.Y1 + height + 1;
     if (level.Y2 > ScreenRows) {
       level.Y2 = ScreenRows;
@@ -241,21 +243,15 @@ void placeRows(MenuLevel& level, uint16_t& height) {
 
 int firstActiveFrom(int start) {
   int current = start;
-  while (!activeAt(current) && current < gRun.Current.Count) ++current;
+  while (!activeAt(current) && current < gRun.CurrentTopic.Count) ++current;
   return current;
 }
 
 void highlightFirstActive(MenuLevel& level) {
   level.Top = 1;
-  level.Current = firstActiveFrom(1);
-  if (!activeAt(level.Current)) menuFatal(3);
-  if (level.Current > gRun.Current.Height) level.Top = level.Current - gRun.Current.Height + 1;
-}
-
-void saveUnderBox(MenuLevel& level) {
-  level.SavedArea = Rect{level.X1, level.Y1, std::min(level.X2 + 1, kScreenCols), std::min(level.Y2 + 1, ScreenRows)};
-  level.Saved = SaveArea(level.SavedArea);
-  level.HasSaved = true;
+  level.CurrentPick = firstActiveFrom(1);
+  if (!activeAt(level.CurrentPick)) menuFatal(3);
+  if (level.CurrentPick > gRun.CurrentTopic.Height) level.Top = level.CurrentPick - gRun.CurrentTopic.Height + 1;
 }
 
 void openTopic(MenuTopic& topic) {
@@ -271,75 +267,75 @@ void openTopic(MenuTopic& topic) {
   placeColumns(level, topic.Width);
   placeRows(level, height);
   topic.Height = height;
-  gRun.Current = topic;
+  gRun.CurrentTopic = topic;
   highlightFirstActive(level);
-  saveUnderBox(level);
-  drawBox();
+  const BoxColoursRecord& box = MenuSettings.Box;
+  level.Under = OpenHeldWindow(boxOf(level), box.BorderFg, box.BorderBg, box.BoxStyle);
+  drawInsideFrame();
 }
 
 void closeInnermost() {
   MenuLevel& level = innermost();
-  if (!level.HasSaved) menuFatal(4);
-  RestoreArea(level.SavedArea, level.Saved);
-  level.Saved.clear();
-  level.HasSaved = false;
+  if (!level.Under) menuFatal(4);
+  CloseHeldWindow(*level.Under);
+  level.Under.reset();
   --gRun.Level;
-  if (gRun.Level > 0) gRun.Current = *innermost().Topic;
+  if (gRun.Level > 0) gRun.CurrentTopic = *innermost().Topic;
 }
 
 // ---- moving
 
 void moveTo(int n) {
   MenuLevel& level = innermost();
-  drawPick(level.Current, false);
-  level.Current = n;
-  const int height = gRun.Current.Height;
-  if (level.Current >= level.Top + height) {
-    level.Top = level.Current - height + 1;
+  drawPick(level.CurrentPick, false);
+  level.CurrentPick = n;
+  const int height = gRun.CurrentTopic.Height;
+  if (level.CurrentPick >= level.Top + height) {
+    level.Top = level.CurrentPick - height + 1;
     drawVisiblePicks();
-  } else if (level.Current < level.Top) {
-    level.Top = level.Current;
+  } else if (level.CurrentPick < level.Top) {
+    level.Top = level.CurrentPick;
     drawVisiblePicks();
   }
-  drawPick(level.Current, true);
+  drawPick(level.CurrentPick, true);
 }
 
 // Wrapping only when every pick is visible; otherwise the cursor stops.
 int nextActive(bool wrap) {
   const MenuLevel& level = innermost();
-  for (int n = level.Current + 1; n <= gRun.Current.Count; ++n)
+  for (int n = level.CurrentPick + 1; n <= gRun.CurrentTopic.Count; ++n)
     if (activeAt(n)) return n;
-  if (wrap && gRun.Current.Count <= gRun.Current.Height) {
-    for (int n = level.Top; n <= gRun.Current.Count; ++n)
+  if (wrap && gRun.CurrentTopic.Count <= gRun.CurrentTopic.Height) {
+    for (int n = level.Top; n <= gRun.CurrentTopic.Count; ++n)
       if (activeAt(n)) return n;
   }
-  return level.Current;
+  return level.CurrentPick;
 }
 
 int previousActive(bool wrap) {
   const MenuLevel& level = innermost();
-  for (int n = level.Current - 1; n >= 1; --n)
+  for (int n = level.CurrentPick - 1; n >= 1; --n)
     if (activeAt(n)) return n;
-  if (wrap && gRun.Current.Count <= gRun.Current.Height) {
-    for (int n = gRun.Current.Count; n >= 1; --n)
+  if (wrap && gRun.CurrentTopic.Count <= gRun.CurrentTopic.Height) {
+    for (int n = gRun.CurrentTopic.Count; n >= 1; --n)
       if (activeAt(n)) return n;
   }
-  return level.Current;
+  return level.CurrentPick;
 }
 
 int lastActive() {
-  for (int n = gRun.Current.Count; n >= 1; --n)
+  for (int n = gRun.CurrentTopic.Count; n >= 1; --n)
     if (activeAt(n)) return n;
-  return innermost().Current;
+  return innermost().CurrentPick;
 }
 
 // From the highlighted pick itself forward, wrapping round; 0 for no hit.
 template <typename Matches>
-int searchFromCurrent(Matches matches) {
-  const int count = gRun.Current.Count;
+int searchFromCurrentPick(Matches matches) {
+  const int count = gRun.CurrentTopic.Count;
   for (int step = 0; step < count; ++step) {
-    const int n = (innermost().Current - 1 + step) % count + 1;
-    const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(n));
+    const int n = (innermost().CurrentPick - 1 + step) % count + 1;
+    const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(n));
     if (pick && pick->Active && matches(*pick)) return n;
   }
   return 0;
@@ -349,7 +345,7 @@ int searchFromCurrent(Matches matches) {
 
 void carryOut(uint8_t action) {
   switch (action) {
-    case ActRedrawPick: drawPick(innermost().Current, true); break;
+    case ActRedrawPick: drawPick(innermost().CurrentPick, true); break;
     case ActRedrawAll: drawVisiblePicks(); break;
     case ActCloseLevel:
       closeInnermost();
@@ -364,8 +360,8 @@ void carryOut(uint8_t action) {
   }
 }
 
-void selectCurrent() {
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(innermost().Current));
+void selectCurrentPick() {
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(innermost().CurrentPick));
   if (!pick) return;
   if (pick->SubTopic) {
     openTopic(*pick->SubTopic);
@@ -380,14 +376,14 @@ void selectCurrent() {
 void moveAndSelect(int n) {
   if (n == 0) return;
   moveTo(n);
-  selectCurrent();
+  selectCurrentPick();
 }
 
 // The box left on top is redrawn whole: a closed box may have changed its
 // picks.
 void closeDownTo(int level) {
   while (gRun.Level > level) closeInnermost();
-  drawBox();
+  redrawBox();
 }
 
 void escape() {
@@ -430,7 +426,7 @@ void clickAt(MousePosition at) {
   if (pick == 0) return;
   if (level < gRun.Level) closeDownTo(level);
   moveTo(pick);
-  selectCurrent();
+  selectCurrentPick();
 }
 
 void showLevelHint() {
@@ -442,7 +438,7 @@ void actOn(KeyCode key) {
   switch (key) {
     case kKeyEsc:
     case kKeyMouseRightButton: escape(); break;
-    case kKeyEnter: selectCurrent(); break;
+    case kKeyEnter: selectCurrentPick(); break;
     case kKeyMouseLeftButton: clickAt(LastMousePosition()); break;
     case kKeyDown: moveTo(nextActive(true)); break;
     case kKeySpace:
@@ -450,7 +446,7 @@ void actOn(KeyCode key) {
     case kKeyUp: moveTo(previousActive(true)); break;
     case kKeyMouseUp: moveTo(previousActive(false)); break;
     case kKeyHome:
-      if (innermost().Current != 1) {
+      if (innermost().CurrentPick != 1) {
         highlightFirstActive(innermost());
         drawVisiblePicks();
       }
@@ -458,16 +454,16 @@ void actOn(KeyCode key) {
     case kKeyEnd: moveTo(lastActive()); break;
     default:
       if (key >= 'A' && key <= 'Z') {
-        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return hotLetter(p) == TypedChar(key); }));
+        moveAndSelect(searchFromCurrentPick([key](const MenuPick& p) { return hotLetter(p) == TypedChar(key); }));
       } else {
-        moveAndSelect(searchFromCurrent([key](const MenuPick& p) { return p.HotKey == key; }));
+        moveAndSelect(searchFromCurrentPick([key](const MenuPick& p) { return p.HotKey == key; }));
       }
       break;
   }
 }
 
 uint16_t highlightedCode() {
-  const MenuPick* pick = MenuPickAt(gRun.Current, static_cast<uint16_t>(innermost().Current));
+  const MenuPick* pick = MenuPickAt(gRun.CurrentTopic, static_cast<uint16_t>(innermost().CurrentPick));
   return pick ? pick->Code : 0;
 }
 
@@ -477,13 +473,8 @@ void MenuInit() {
   MenuSettings = MenuSettingsRecord{};
   MenuSettings.KeyHook = ignoreKey;
   MenuSettings.Despatcher = noDespatcher;
-  if (!ColourAdapter()) {
-    MenuSettings.BorderFg = 15;
-    MenuSettings.BorderBg = 0;
-    MenuSettings.MenuBg = 0;
-    MenuSettings.InactiveFg = 8;
-    MenuSettings.HighlightBg = 0;
-  }
+  MenuSettings.Box = DefaultBoxColours();
+  if (!ColourAdapter()) MenuSettings.InactiveFg = 8;
 }
 
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n) {
@@ -491,6 +482,13 @@ MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n) {
   MenuPick* pick = topic.FirstPick;
   for (uint16_t i = 1; pick && i < n; ++i) pick = pick->Next;
   return pick;
+}
+
+uint16_t MenuPickNumber(const MenuTopic& topic, uint16_t code) {
+  uint16_t n = 1;
+  for (const MenuPick* pick = topic.FirstPick; pick && n <= topic.Count; pick = pick->Next, ++n)
+    if (pick->Code == code) return n;
+  return 0;
 }
 
 void MenuInitTopic(MenuTopic& topic, std::string_view title, uint8_t width, uint16_t height) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "menu/boxcolours.h"
 #include "screen/keys.h"
 
 using MenuKeyHook = void (*)(KeyCode& key, uint16_t code);
@@ -46,15 +47,8 @@ struct MenuSettingsRecord {
   uint8_t TopY = 0;
   bool OpenRight = true;
   bool EscEndsRun = true;
-  uint8_t BoxStyle = 1;
-  uint8_t BorderFg = 14;
-  uint8_t BorderBg = 1;
-  uint8_t HotFg = 15;
-  uint8_t MenuBg = 1;
-  uint8_t NormalFg = 7;
+  BoxColoursRecord Box;  // the same record as the pick list's, filled once for both
   uint8_t InactiveFg = 0;
-  uint8_t HighlightFg = 15;
-  uint8_t HighlightBg = 4;
   uint8_t LeftMark = 16;
   uint8_t RightMark = 17;
   MenuKeyHook KeyHook = nullptr;
@@ -89,3 +83,5 @@ void MenuCloseAll();
 
 // Pick n of a topic (from 1), or none.
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);
+// The number of the topic's first pick with the code, or 0.
+uint16_t MenuPickNumber(const MenuTopic& topic, uint16_t code);

@@ -117,23 +117,23 @@ void drawItem(const ListRun& run, int n, bool highlighted) {
   line += text;
   line += static_cast<char>(highlighted ? s.RightMark : ' ');
   if (highlighted) {
-    WriteAt(l.X1 + 1, row, s.HighlightFg, s.HighlightBg, line);
+    WriteAt(l.X1 + 1, row, s.Box.HighlightFg, s.Box.HighlightBg, line);
     return;
   }
-  WriteAt(l.X1 + 1, row, s.NormalFg, s.ListBg, line);
+  WriteAt(l.X1 + 1, row, s.Box.NormalFg, s.Box.PickBg, line);
   const size_t hot = hotPosition(text);
-  if (hot != std::string::npos) WriteAt(l.X1 + kTextOffset + static_cast<int>(hot), row, s.HotFg, s.ListBg, text.substr(hot, 1));
+  if (hot != std::string::npos) WriteAt(l.X1 + kTextOffset + static_cast<int>(hot), row, s.Box.HotFg, s.Box.PickBg, text.substr(hot, 1));
 }
 
 void drawScrollMarks(const ListRun& run) {
   const PickListSettingsRecord& s = PickListSettings;
   const ListLayout& l = run.Layout;
   if (!l.Scrolls) return;
-  const auto frame = static_cast<char>(VerticalFrameChar(s.BoxStyle));
+  const auto frame = static_cast<char>(VerticalFrameChar(s.Box.BoxStyle));
   const char up = PickTop > 1 ? static_cast<char>(kUpMark) : frame;
   const char down = PickTop + l.Rows - 1 < l.Count ? static_cast<char>(kDownMark) : frame;
-  WriteAt(l.X2, l.Y1 + 1, s.BorderFg, s.BorderBg, std::string(1, up));
-  WriteAt(l.X2, l.Y2 - 1, s.BorderFg, s.BorderBg, std::string(1, down));
+  WriteAt(l.X2, l.Y1 + 1, s.Box.BorderFg, s.Box.BorderBg, std::string(1, up));
+  WriteAt(l.X2, l.Y2 - 1, s.Box.BorderFg, s.Box.BorderBg, std::string(1, down));
 }
 
 void drawAll(const ListRun& run) {
@@ -293,8 +293,8 @@ bool openList(ListRun& run) {
   run.Layout = layoutFor(run);
   const ListLayout& l = run.Layout;
   const int windowsBefore = OpenWindowCount();
-  OpenWindow(Rect{l.X1, l.Y1, l.X2, l.Y2}, s.BorderFg, s.BorderBg, s.BoxStyle);
-  FillArea(Rect{l.X1 + 1, l.Y1 + 1, l.X2 - 1, l.Y2 - 1}, s.NormalFg, s.ListBg, ' ');
+  OpenWindow(Rect{l.X1, l.Y1, l.X2, l.Y2}, s.Box.BorderFg, s.Box.BorderBg, s.Box.BoxStyle);
+  FillArea(Rect{l.X1 + 1, l.Y1 + 1, l.X2 - 1, l.Y2 - 1}, s.Box.NormalFg, s.Box.PickBg, ' ');
   drawAll(run);
   return OpenWindowCount() > windowsBefore;
 }
@@ -306,12 +306,7 @@ void PickListInit() {
   PickListSettings.EndKeys.set(kKeyEnter);
   PickListSettings.ToggleKeys.set(kKeySpace);
   PickListSettings.ListHook = ignoreKey;
-  if (!ColourAdapter()) {
-    PickListSettings.BorderFg = 15;
-    PickListSettings.BorderBg = 0;
-    PickListSettings.ListBg = 0;
-    PickListSettings.HighlightBg = 0;
-  }
+  PickListSettings.Box = DefaultBoxColours();
 }
 
 void PickList(std::span<const std::string> items, int width) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "menu/boxcolours.h"
 #include "screen/keys.h"
 
 using PickListHook = void (*)(KeyCode& key, int currentIndex);
@@ -20,14 +21,7 @@ struct PickListSettingsRecord {
   uint8_t ListRows = 0;
   uint8_t ListWidth = 0;
   bool ListEscAllowed = true;
-  uint8_t BoxStyle = 1;
-  uint8_t BorderFg = 14;
-  uint8_t BorderBg = 1;
-  uint8_t HotFg = 15;
-  uint8_t ListBg = 1;
-  uint8_t NormalFg = 7;
-  uint8_t HighlightFg = 15;
-  uint8_t HighlightBg = 4;
+  BoxColoursRecord Box;  // the same record as the menus', filled once for both
   uint8_t LeftMark = 16;
   uint8_t RightMark = 17;
   uint8_t SelectMark = 251;

@@ -1,7 +1,12 @@
-// The menu bar and the program's eleven menus.
+// The menu bar and the program's eleven menus. Every pick is one row of a
+// table (its code, its text or the option it shows, when it is active) and
+// is found by its code, never by where it stands.
 #pragma once
 
+#include <optional>
+
 #include "menu/engine.h"
+#include "setup/labels.h"
 
 extern MenuTopic DesktopTopic;
 extern MenuTopic ScanTopic;
@@ -26,14 +31,15 @@ void RunMenuBar();
 // The menu bar entry whose highlight covers the cell, or 0.
 int MenuBarEntryAt(int col, int row);
 
-// The picks whose text or state follows the setup or the files present;
-// every place that changes what they show calls these.
-void RefreshLoadSetupPick();
-void RefreshScanOverlayPick();
-void RefreshCleanOverlayPick();
-void RefreshScanTargetPicks();
-void RefreshCleanTargetPicks();
-void RefreshExternalRdPicks();
-// Misc picks 2 and 3: the last scan and clean results.
-void ShowScanReportPick(bool active);
-void ShowCleanReportPick(bool active);
+// Every pick's text and active state brought in line with the setup, the
+// mode and the reports. The rules that search the disk (for setup files and
+// the external scan file) keep the answer they gave last.
+void RefreshMenus();
+// One pick brought in line, its rule asked afresh even where it searches
+// the disk.
+void RefreshPick(uint16_t code);
+
+// The pick with the code, wherever it stands; none for a code no pick has.
+const MenuPick* PickWithCode(uint16_t code);
+// The option whose value the pick shows, if it shows one.
+std::optional<SetupOption> OptionOfPick(uint16_t code);

@@ -7,7 +7,7 @@
 #include "dos/find.h"
 #include "dos/pathsearch.h"
 #include "dos/textfile.h"
-#include "menu/tree.h"
+#include "scanner/reports.h"
 #include "scanner/runbox.h"
 #include "scanner/virusreport.h"
 #include "scanner/window.h"
@@ -57,6 +57,5 @@ void RunAutoClean() {
     if (VirusesRemoved) VirusesRemoved = status == 0;
     collectControlFile();
   }
-  CleanReportExists = !NoWriteMode && FileExists(cleanReport());
-  ShowCleanReportPick(CleanReportExists);
+  NoteCleanReport();
 }

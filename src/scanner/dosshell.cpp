@@ -1,9 +1,8 @@
 #include "scanner/dosshell.h"
 
-#include "dos/find.h"
 #include "dos/fullscreen.h"
 #include "dos/pathsearch.h"
-#include "menu/tree.h"
+#include "scanner/reports.h"
 #include "screen/backend.h"
 #include "screen/status.h"
 #include "screen/video.h"
@@ -34,8 +33,6 @@ void takeScreenBack() {
   BackendResume();
 }
 
-bool reportPresent(const char* name) { return !NoWriteMode && FileExists(WorkDir + name); }
-
 }  // namespace
 
 // The user may have made or deleted the reports in the meantime.
@@ -43,10 +40,8 @@ void ShellToDos() {
   handScreenOver();
   ExecCommandShell(kDosPrompt);
   takeScreenBack();
-  CleanReportExists = reportPresent("VIRCLEAN.RPT");
-  ShowCleanReportPick(CleanReportExists);
-  ScanReportExists = reportPresent("VIRUSCAN.RPT");
-  ShowScanReportPick(ScanReportExists);
+  NoteCleanReport();
+  NoteScanReport();
 }
 
 void RunVirusInfo() {

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "dos/find.h"
 #include "dos/pathsearch.h"
 #include "dos/pty.h"
-#include "menu/tree.h"
 #include "scanner/autoclean.h"
 #include "scanner/cleancommand.h"
+#include "scanner/reports.h"
 #include "scanner/runbox.h"
 #include "scanner/scancommand.h"
 #include "scanner/window.h"
@@ -75,11 +74,6 @@ void finishReport(int started, uint16_t status, const FileStamp& reportBefore) {
     AppendScanParameters(reportBefore);
 }
 
-void refreshScanReport() {
-  ScanReportExists = !NoWriteMode && FileExists(WorkDir + "VIRUSCAN.RPT");
-  ShowScanReportPick(ScanReportExists);
-}
-
 }  // namespace
 
 void RunScan() {
@@ -94,7 +88,7 @@ void RunScan() {
   if (VirusFound) dealWithVirus(virusBox(8, 14));
   finishReport(started, status, reportBefore);
   if (!BatchMode) WaitAndCloseRunWindow();
-  refreshScanReport();
+  NoteScanReport();
 }
 
 void RunNetScan() {
@@ -104,7 +98,7 @@ void RunNetScan() {
   RunInOutputRectangle(NetScanExe(), BuildScanCommand());
   if (ChildExitStatus() == kVirusFoundStatus) dealWithVirus(virusBox(9, 13));
   WaitAndCloseRunWindow();
-  refreshScanReport();
+  NoteScanReport();
 }
 
 void RunClean() {
@@ -113,7 +107,5 @@ void RunClean() {
   PlaceRunCursor();
   RunInOutputRectangle(CleanExe(), BuildCleanCommand());
   WaitAndCloseRunWindow();
-  // The clean report counts in no-write mode too: an old one can be read.
-  CleanReportExists = FileExists(WorkDir + "VIRCLEAN.RPT");
-  ShowCleanReportPick(CleanReportExists);
+  NoteCleanReport();
 }

@@ -11,8 +11,7 @@
 namespace {
 
 struct SavedWindow {
-  Rect Covered;
-  std::string Cells;
+  HeldWindow Under;
   CursorState CursorAt;
 };
 
@@ -47,16 +46,15 @@ void drawShadow(const Rect& box) {
   if (box.Row2 < ScreenRows) SetAreaAttr(Rect{box.Col1 + 1, box.Row2 + 1, box.Col2 + 1, box.Row2 + 1}, kShadowAttr);
 }
 
-bool pushWindow(const Rect& box, int style) {
-  if (!RectOnScreen(box) || OpenWindowCount() >= kMaxWindows) return false;
+HeldWindow saveUnder(const Rect& box, int style) {
   const Rect covered = coveredBy(box, style);
-  gWindows.push_back(SavedWindow{covered, SaveArea(covered), Cursor()});
-  return true;
+  return HeldWindow{covered, SaveArea(covered)};
 }
 
-void finishWindow(const Rect& box, int fore, int back, int style) {
-  DrawBox(box, fore, back, boxStyle(style));
-  if (castsShadow(box, style)) drawShadow(box);
+bool pushWindow(const Rect& box, int style) {
+  if (!RectOnScreen(box) || OpenWindowCount() >= kMaxWindows) return false;
+  gWindows.push_back(SavedWindow{saveUnder(box, style), Cursor()});
+  return true;
 }
 
 void growFrame(const Rect& box, int fore, int back, int style) {
@@ -74,23 +72,36 @@ void growFrame(const Rect& box, int fore, int back, int style) {
 
 int OpenWindowCount() { return static_cast<int>(gWindows.size()); }
 
+void DrawWindowFrame(const Rect& box, int fore, int back, int style) {
+  DrawBox(box, fore, back, boxStyle(style));
+  if (castsShadow(box, style)) drawShadow(box);
+}
+
 void OpenWindow(const Rect& box, int fore, int back, int style) {
-  if (pushWindow(box, style)) finishWindow(box, fore, back, style);
+  if (pushWindow(box, style)) DrawWindowFrame(box, fore, back, style);
 }
 
 void OpenGrowingWindow(const Rect& box, int fore, int back, int style) {
   if (!pushWindow(box, style)) return;
   growFrame(box, fore, back, style);
-  finishWindow(box, fore, back, style);
+  DrawWindowFrame(box, fore, back, style);
 }
 
 void CloseWindow() {
   if (gWindows.empty()) return;
   const SavedWindow& last = gWindows.back();
-  RestoreArea(last.Covered, last.Cells);
+  CloseHeldWindow(last.Under);
   SetCursor(last.CursorAt);
   gWindows.pop_back();
 }
+
+HeldWindow OpenHeldWindow(const Rect& box, int fore, int back, int style) {
+  HeldWindow window = saveUnder(box, style);
+  DrawWindowFrame(box, fore, back, style);
+  return window;
+}
+
+void CloseHeldWindow(const HeldWindow& window) { RestoreArea(window.Covered, window.Cells); }
 
 void SaveScreen(int slot) {
   if (slot < 1 || slot > kScreenSlots) return;

@@ -1,6 +1,8 @@
 // Windows that keep what they cover, and whole-screen save slots.
 #pragma once
 
+#include <string>
+
 #include "screen/video.h"
 
 constexpr int kMaxWindows = 10;
@@ -16,6 +18,18 @@ void OpenWindow(const Rect& box, int fore, int back, int style);
 void OpenGrowingWindow(const Rect& box, int fore, int back, int style);
 void CloseWindow();
 int OpenWindowCount();
+
+// A window its caller keeps instead of the stack, for an engine that nests
+// boxes of its own deeper than the stack goes (the menus, fourteen deep).
+// It is drawn and covers exactly what a window on the stack would.
+struct HeldWindow {
+  Rect Covered;  // the box, and its shadow where it casts one
+  std::string Cells;
+};
+HeldWindow OpenHeldWindow(const Rect& box, int fore, int back, int style);
+void CloseHeldWindow(const HeldWindow& window);
+// The frame, the cleared inside and the shadow of an open window, again.
+void DrawWindowFrame(const Rect& box, int fore, int back, int style);
 
 void SaveScreen(int slot);
 void RestoreScreen(int slot);

@@ -123,9 +123,9 @@ TEST_F(Configuration, ColourFileFromTheCurrentDirectoryOnly) {
   LoadConfiguration();
   EXPECT_EQ(Colour(MenuFore), 2);
   EXPECT_EQ(Colour(AlertBack), 20 % 16);
-  EXPECT_EQ(MenuSettings.BorderFg, Colour(WindowBorderFore)) << "copied into the menu engine";
-  EXPECT_EQ(MenuSettings.BoxStyle, 6);
-  EXPECT_EQ(PickListSettings.HighlightBg, Colour(SelectBack));
+  EXPECT_EQ(MenuSettings.Box.BorderFg, Colour(WindowBorderFore)) << "copied into the menu engine";
+  EXPECT_EQ(MenuSettings.Box.BoxStyle, 6);
+  EXPECT_EQ(PickListSettings.Box.HighlightBg, Colour(SelectBack));
   EXPECT_FALSE(PickListSettings.ToggleAllowed);
   EXPECT_EQ(PickListSettings.LeftMark, ' ');
   EXPECT_EQ(HelpColours.LinkBg, Colour(HelpLinkBack));

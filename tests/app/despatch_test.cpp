@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "screen/video.h"
 #include "setup/labels.h"
 #include "setup/setup.h"
+#include "setup/setupfile.h"
 #include "setup/state.h"
 #include "support/dos_tree.h"
 #include "support/national_letters.h"
@@ -37,9 +43,9 @@ class Menus : public DosTree {
     freshScreen();
     MenuInit();
     PickListInit();
-    MenuSettings.BoxStyle = 6;
-    MenuSettings.HighlightFg = static_cast<uint8_t>(Colour(SelectFore));
-    MenuSettings.HighlightBg = static_cast<uint8_t>(Colour(SelectBack));
+    MenuSettings.Box.BoxStyle = 6;
+    MenuSettings.Box.HighlightFg = static_cast<uint8_t>(Colour(SelectFore));
+    MenuSettings.Box.HighlightBg = static_cast<uint8_t>(Colour(SelectBack));
     MenuSettings.InactiveFg = static_cast<uint8_t>(Colour(MenuDisabledFore));
   }
 
@@ -93,26 +99,143 @@ TEST_F(Menus, MenuBarHighlightsTheOpenEntry) {
   EXPECT_EQ(CellAt(1, 1).Attr, MakeAttr(Colour(MenuFore), Colour(MenuBack)));
 }
 
+void despatch(uint16_t pickCode, uint8_t& action) {
+  uint16_t copy = pickCode;
+  action = 0;
+  MainDespatcher(copy, action);
+}
+
+const MenuPick& pickWithCode(uint16_t code) { return *PickWithCode(code); }
+
 TEST_F(Menus, ActiveStatesFollowTheFilesAndTheMode) {
   build();
-  EXPECT_FALSE(MenuPickAt(DesktopTopic, 2)->Active) << "no *.DTP in the work directory";
-  EXPECT_TRUE(MenuPickAt(ScanTopic, 1)->Active);
-  EXPECT_FALSE(MenuPickAt(ScanTopic, 2)->Active) << "no NETSCAN.EXE";
-  EXPECT_FALSE(MenuPickAt(ScanTopic, 8)->Active) << "overlays off";
-  EXPECT_FALSE(MenuPickAt(ScanOptionsTopic, 12)->Active) << "no ZORVALIN.DAT";
-  EXPECT_FALSE(MenuPickAt(AvRdTopic, 10)->Active);
-  EXPECT_TRUE(MenuPickAt(ScanTargetTopic, 3)->Active) << "drives are the default target";
-  EXPECT_FALSE(MenuPickAt(ScanTargetTopic, 2)->Active);
+  EXPECT_FALSE(pickWithCode(12).Active) << "no *.DTP in the work directory";
+  EXPECT_TRUE(pickWithCode(21).Active);
+  EXPECT_FALSE(pickWithCode(22).Active) << "no NETSCAN.EXE";
+  EXPECT_FALSE(pickWithCode(26).Active) << "overlays off";
+  EXPECT_FALSE(pickWithCode(71).Active) << "no ZORVALIN.DAT";
+  EXPECT_FALSE(pickWithCode(97).Active);
+  EXPECT_TRUE(pickWithCode(103).Active) << "drives are the default target";
+  EXPECT_FALSE(pickWithCode(102).Active);
 
   makeFile("c/Tools/my.dtp");
   makeFile("c/Tools/ZORVALIN.DAT");
   NoWriteMode = true;
   ScanReportExists = true;
   build();
-  EXPECT_TRUE(MenuPickAt(DesktopTopic, 2)->Active);
-  EXPECT_TRUE(MenuPickAt(ScanOptionsTopic, 12)->Active);
-  for (auto [topic, pick] : {std::pair{&DesktopTopic, 1}, {&ScanOptionsTopic, 10}, {&MiscTopic, 2}, {&MiscTopic, 3}})
-    EXPECT_FALSE(MenuPickAt(*topic, static_cast<uint16_t>(pick))->Active) << MenuPickAt(*topic, pick)->Text;
+  EXPECT_TRUE(pickWithCode(12).Active);
+  EXPECT_TRUE(pickWithCode(71).Active);
+  for (uint16_t code : {11, 70, 42, 43}) EXPECT_FALSE(pickWithCode(code).Active) << pickWithCode(code).Text;
+}
+
+// A scanner and a remover that write their reports, and a setup file that
+// turns on what the dimmed picks wait for.
+class PickStates : public Menus {
+ protected:
+  void SetUp() override {
+    Menus::SetUp();
+    DriveList = {"A: (FD)", "B: (FD)", "C: (HD)"};
+    DriveCount = 3;
+    ScanProgram = "C:\\TOOLS\\SCAN.EXE";
+    CleanProgram = "C:\\TOOLS\\CLEAN.EXE";
+    program("SCAN.EXE", "printf 'scanned\\r\\n' > VIRUSCAN.RPT");
+    program("CLEAN.EXE", "printf 'cleaned\\r\\n' > VIRCLEAN.RPT");
+    CurrentSetup.ScanOverlays = 1;
+    CurrentSetup.CleanOverlays = 1;
+    CurrentSetup.UseExternalRdFile = 1;
+    CurrentSetup.ScanTarget = kTargetPath;
+    CurrentSetup.CleanTarget = kTargetDrives;
+    WriteSetupFile("C:\\TOOLS\\MINE.DTP");
+  }
+
+  void program(const std::string& name, const std::string& body) {
+    const std::string path = host("c/Tools/" + name);
+    std::ofstream(path) << "#!/bin/sh\ncd '" << host("c/Tools") << "'\n" << body << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms(0755));
+  }
+
+  // Each pick's states, "1" for active, after start, after a scan, after a
+  // clean and after the setup file is loaded.
+  std::map<uint16_t, std::string> statesThrough(bool noWrite) {
+    for (const char* report : {"c/Tools/VIRUSCAN.RPT", "c/Tools/VIRCLEAN.RPT"}) std::filesystem::remove(host(report));
+    SetDefaultSetup();
+    ScanReportExists = CleanReportExists = false;
+    NoWriteMode = noWrite;
+    build();
+    std::map<uint16_t, std::string> states;
+    const auto note = [&states] {
+      for (MenuTopic* topic : kTopics)
+        for (const MenuPick* pick = topic->FirstPick; pick; pick = pick->Next)
+          if (pick->Code != 0) states[pick->Code] += pick->Active ? '1' : '0';
+    };
+    note();
+    for (uint16_t code : {21, 31, 12}) {
+      freshScreen();
+      PushKey(kKeyEnter);  // " Press any Key ", or the one setup in the list
+      uint8_t action = 0;
+      despatch(code, action);
+      EXPECT_EQ(PendingKeys(), 0) << code;
+      note();
+    }
+    return states;
+  }
+
+  static constexpr MenuTopic* kTopics[] = {&DesktopTopic,      &ScanTopic,        &CleanTopic,      &MiscTopic,
+                                           &AvRdTopic,         &ScanOptionsTopic, &ScanOutputTopic, &ScanTargetTopic,
+                                           &CleanOptionsTopic, &CleanOutputTopic, &CleanTargetTopic};
+};
+
+// After start, after a scan, after a clean, after a load; "1" is active.
+const struct {
+  uint16_t code;
+  const char* normal;
+  const char* noWrite;
+} kPickStates[] = {
+    {11, "1111", "0000"},  // Save Setup
+    {12, "1111", "1111"},  // Load Setup: a setup file is there
+    {13, "1111", "1111"},  {14, "1111", "1111"},
+    {21, "1111", "1111"},  // Scan: found
+    {22, "0000", "0000"},  // NetScan: not found
+    {23, "1111", "1111"},  {24, "1111", "1111"}, {25, "1111", "1111"},
+    {26, "0001", "0001"},  // scan overlay extensions: on in the loaded setup
+    {27, "1111", "1111"},
+    {31, "1111", "1111"},  // Clean: found
+    {32, "1111", "1111"},  {33, "1111", "1111"},
+    {34, "0001", "0001"},  // clean overlay extensions
+    {35, "1111", "1111"},
+    {41, "0000", "0000"},  // no virus list
+    {42, "0111", "0000"},  // the scan report
+    {43, "0011", "0000"},  // the clean report
+    {44, "0000", "0000"},  // no VSUM.EXE
+    {45, "1111", "1111"},
+    {61, "1111", "1111"},  {62, "1111", "1111"}, {63, "1111", "1111"}, {64, "1111", "1111"},
+    {65, "1111", "1111"},  {66, "1111", "1111"}, {67, "1111", "1111"}, {68, "1111", "1111"},
+    {69, "1111", "1111"},
+    {70, "1111", "0000"},  // Autorun Clean
+    {71, "0000", "0000"},  // no ZORVALIN.DAT
+    {72, "1111", "1111"},  {73, "1111", "1111"},
+    {76, "1111", "1111"},  {77, "1111", "1111"}, {78, "1111", "1111"},
+    {81, "1111", "1111"},  {82, "1111", "1111"}, {83, "1111", "1111"}, {84, "1111", "1111"},
+    {85, "1111", "1111"},  {88, "1111", "1111"},
+    {91, "1111", "1111"},  {92, "1111", "1111"}, {93, "1111", "1111"}, {94, "1111", "1111"},
+    {95, "1111", "1111"},  {96, "1111", "1111"},
+    {97, "0001", "0001"},  // the external RD file name
+    {101, "1111", "1111"},
+    {102, "0001", "0001"},  // the path to scan
+    {103, "1110", "1110"},  // the drives to scan
+    {111, "1111", "1111"},
+    {112, "0000", "0000"},  // the path to clean
+    {113, "0001", "0001"},  // the drives to clean
+};
+
+TEST_F(PickStates, EveryPickAfterStartAScanACleanAndALoad) {
+  const std::map<uint16_t, std::string> normal = statesThrough(false);
+  const std::map<uint16_t, std::string> noWrite = statesThrough(true);
+  ASSERT_EQ(normal.size(), std::size(kPickStates)) << "a pick without a row here, or a row without a pick";
+  for (const auto& c : kPickStates) {
+    EXPECT_EQ(normal.count(c.code) ? normal.at(c.code) : "none", c.normal) << c.code;
+    EXPECT_EQ(noWrite.count(c.code) ? noWrite.at(c.code) : "none", c.noWrite) << c.code << " in no-write mode";
+  }
 }
 
 TEST_F(Menus, LoadSetupIsDrawnDimmed) {
@@ -129,26 +252,21 @@ TEST_F(Menus, StrayLanguagesAreCorrectedWhenBuilt) {
   build();
   EXPECT_EQ(CurrentSetup.ScanLanguage, 0);
   EXPECT_EQ(CurrentSetup.CleanLanguage, 0);
-  EXPECT_EQ(MenuPickAt(ScanOutputTopic, 1)->Text, "~Message Language:  English");
+  EXPECT_EQ(pickWithCode(76).Text, "~Message Language:  English");
   EXPECT_EQ(MenuPickAt(CleanOutputTopic, 1)->Code, 88);
 }
 
 TEST_F(Menus, ItemTextsOfTheDefaults) {
   build();
-  EXPECT_EQ(MenuPickAt(ScanOptionsTopic, 2)->Text, "~Memory scan type:    Himem");
-  EXPECT_EQ(MenuPickAt(CleanOptionsTopic, 5)->Text, "~Virus name        [GENERIC]");
-  EXPECT_EQ(MenuPickAt(ScanTargetTopic, 1)->Text, "~Scan:  Selected drives");
-  EXPECT_EQ(MenuPickAt(AvRdTopic, 7)->Code, 93);
+  EXPECT_EQ(pickWithCode(62).Text, "~Memory scan type:    Himem");
+  EXPECT_EQ(pickWithCode(85).Text, "~Virus name        [GENERIC]");
+  EXPECT_EQ(pickWithCode(101).Text, "~Scan:  Selected drives");
+  EXPECT_EQ(MenuPickAt(AvRdTopic, 7)->Code, 93) << "after 94 and 95";
+  EXPECT_EQ(MenuPickAt(ScanOptionsTopic, 11)->Text, "-");
   for (uint16_t n = 1; n <= ScanOptionsTopic.Count; ++n) {
     if (n == 11) continue;  // the separator
     EXPECT_EQ(MenuPickAt(ScanOptionsTopic, n)->Text.size(), 27u) << n;
   }
-}
-
-void despatch(uint16_t pickCode, uint8_t& action) {
-  uint16_t copy = pickCode;
-  action = 0;
-  MainDespatcher(copy, action);
 }
 
 TEST_F(Menus, OverlayToggleTwiceRestoresEverything) {
@@ -156,13 +274,13 @@ TEST_F(Menus, OverlayToggleTwiceRestoresEverything) {
   uint8_t action = 0;
   despatch(64, action);
   EXPECT_EQ(action, ActRedrawPick);
-  EXPECT_EQ(MenuPickAt(ScanOptionsTopic, 4)->Text, "Scan ~overlay files      On");
-  EXPECT_TRUE(MenuPickAt(ScanTopic, 8)->Active);
+  EXPECT_EQ(pickWithCode(64).Text, "Scan ~overlay files      On");
+  EXPECT_TRUE(pickWithCode(26).Active);
   despatch(64, action);
   EXPECT_EQ(CurrentSetup.ScanOverlays, 0);
-  EXPECT_EQ(MenuPickAt(ScanOptionsTopic, 4)->Text, "Scan ~overlay files     Off");
-  EXPECT_FALSE(MenuPickAt(ScanTopic, 8)->Active);
-  EXPECT_EQ(MenuPickAt(ScanTopic, 8)->Code, 26);
+  EXPECT_EQ(pickWithCode(64).Text, "Scan ~overlay files     Off");
+  EXPECT_FALSE(pickWithCode(26).Active);
+  EXPECT_EQ(MenuPickAt(ScanTopic, 8)->Code, 26) << "in its place";
 }
 
 TEST_F(Menus, ScanTargetThreeTimesFromDrivesGivesPath) {
@@ -171,38 +289,36 @@ TEST_F(Menus, ScanTargetThreeTimesFromDrivesGivesPath) {
   for (int i = 0; i < 3; ++i) despatch(101, action);
   EXPECT_EQ(action, ActRedrawAll);
   EXPECT_EQ(CurrentSetup.ScanTarget, kTargetPath);
-  EXPECT_EQ(MenuPickAt(ScanTargetTopic, 1)->Text, "~Scan:    Selected path");
-  EXPECT_TRUE(MenuPickAt(ScanTargetTopic, 2)->Active);
-  EXPECT_FALSE(MenuPickAt(ScanTargetTopic, 3)->Active);
+  EXPECT_EQ(pickWithCode(101).Text, "~Scan:    Selected path");
+  EXPECT_TRUE(pickWithCode(102).Active);
+  EXPECT_FALSE(pickWithCode(103).Active);
 }
 
 TEST_F(Menus, DespatcherCyclesEveryOptionPick) {
   build();
   const struct {
     uint16_t code;
-    MenuTopic* topic;
-    uint16_t pick;
     const char* want;
     uint8_t action;
   } cases[] = {
-      {62, &ScanOptionsTopic, 2, "~Memory scan type:     None", ActRedrawPick},
-      {63, &ScanOptionsTopic, 3, "~Check codes             AV", ActRedrawPick},
-      {69, &ScanOptionsTopic, 9, "Scan s~ubdirectories    Off", ActRedrawAll},
-      {76, &ScanOutputTopic, 1, "~Message Language:   French", ActRedrawPick},
-      {82, &CleanOptionsTopic, 2, "Clean ~overlay's          On", ActRedrawPick},
-      {88, &CleanOutputTopic, 1, "~Message Language:   French", ActRedrawPick},
-      {96, &AvRdTopic, 9, "~Uses ext. RD file     On", ActRedrawAll},
-      {111, &CleanTargetTopic, 1, "~Clean:    Selected path", ActRedrawAll},
+      {62, "~Memory scan type:     None", ActRedrawPick},
+      {63, "~Check codes             AV", ActRedrawPick},
+      {69, "Scan s~ubdirectories    Off", ActRedrawAll},
+      {76, "~Message Language:   French", ActRedrawPick},
+      {82, "Clean ~overlay's          On", ActRedrawPick},
+      {88, "~Message Language:   French", ActRedrawPick},
+      {96, "~Uses ext. RD file     On", ActRedrawAll},
+      {111, "~Clean:    Selected path", ActRedrawAll},
   };
   for (const auto& c : cases) {
     uint8_t action = 0;
     despatch(c.code, action);
-    EXPECT_EQ(MenuPickAt(*c.topic, c.pick)->Text, c.want) << c.code;
+    EXPECT_EQ(pickWithCode(c.code).Text, c.want) << c.code;
     EXPECT_EQ(action, c.action) << c.code;
   }
-  EXPECT_TRUE(MenuPickAt(CleanTopic, 5)->Active) << "clean overlays now on";
-  EXPECT_TRUE(MenuPickAt(AvRdTopic, 10)->Active);
-  EXPECT_TRUE(MenuPickAt(CleanTargetTopic, 2)->Active);
+  EXPECT_TRUE(pickWithCode(34).Active) << "clean overlays now on";
+  EXPECT_TRUE(pickWithCode(97).Active);
+  EXPECT_TRUE(pickWithCode(112).Active);
 }
 
 // Each pick that opens a dialog edits its option through it.
@@ -231,7 +347,7 @@ TEST_F(Menus, DialogPicksEditTheirOptions) {
     EXPECT_EQ(c.option(), c.want) << c.code;
     EXPECT_EQ(PendingKeys(), 0) << c.code << ": the dialog took every key";
   }
-  EXPECT_EQ(MenuPickAt(CleanOptionsTopic, 5)->Text, "~Virus name            [XYZ]");
+  EXPECT_EQ(pickWithCode(85).Text, "~Virus name            [XYZ]");
 }
 
 TEST_F(Menus, TheVirusNamePickIsRewrittenAfterTheDialog) {
@@ -250,7 +366,7 @@ TEST_F(Menus, TheVirusNamePickIsRewrittenAfterTheDialog) {
     uint8_t action = 0;
     despatch(85, action);
     EXPECT_EQ(action, ActRedrawPick) << c.name;
-    EXPECT_EQ(MenuPickAt(CleanOptionsTopic, 5)->Text, c.want) << c.name;
+    EXPECT_EQ(pickWithCode(85).Text, c.want) << c.name;
   }
 }
 

@@ -78,10 +78,10 @@ TEST_F(LoadSetup, APickedSetupReplacesTheCurrentOneAndTheMenusFollow) {
   EXPECT_EQ(DefaultSetupName, "MY") << "the next save offers the loaded name";
   EXPECT_EQ(CurrentSetup.ScanTarget, kTargetPath);
   EXPECT_EQ(CurrentSetup.AutorunClean, 1);
-  EXPECT_EQ(MenuPickAt(ScanTargetTopic, 1)->Text, "~Scan:    Selected path");
-  EXPECT_TRUE(MenuPickAt(ScanTargetTopic, 2)->Active) << "Path to scan";
-  EXPECT_FALSE(MenuPickAt(ScanTargetTopic, 3)->Active) << "Drives to scan";
-  EXPECT_NE(MenuPickAt(ScanOptionsTopic, 1)->Text.find(" On"), std::string::npos) << "Scan Data files";
+  EXPECT_EQ(PickWithCode(101)->Text, "~Scan:    Selected path");
+  EXPECT_TRUE(PickWithCode(102)->Active) << "Path to scan";
+  EXPECT_FALSE(PickWithCode(103)->Active) << "Drives to scan";
+  EXPECT_NE(PickWithCode(61)->Text.find(" On"), std::string::npos) << "Scan Data files";
 }
 
 TEST_F(LoadSetup, NoWriteModeSwitchesAutoCleanOff) {
@@ -122,11 +122,11 @@ class SaveSetup : public LoadSetup {
 };
 
 TEST_F(SaveSetup, TheOfferedNameIsSavedAndOfferedAgain) {
-  EXPECT_FALSE(MenuPickAt(DesktopTopic, 2)->Active) << "nothing to load yet";
+  EXPECT_FALSE(PickWithCode(12)->Active) << "nothing to load yet";
   PushKey(kKeyEnter);
   pickSaveSetup();
   EXPECT_EQ(std::filesystem::file_size(host("c/Tools/SETUP.DTP")), kSetupRecordSize);
-  EXPECT_TRUE(MenuPickAt(DesktopTopic, 2)->Active) << "Load Setup follows the save";
+  EXPECT_TRUE(PickWithCode(12)->Active) << "Load Setup follows the save";
   PushKey(kKeyEsc);
   pickSaveSetup();
   EXPECT_EQ(DefaultSetupName, "SETUP") << "a save does not change the offered name";

@@ -8,6 +8,7 @@
 
 #include "screen/headless.h"
 #include "screen/video.h"
+#include "screen/windows.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class Engine : public ::testing::Test {
   // The row of the cursor bar: the pick drawn in the highlight colours.
   int highlightedRow(int col) const {
     for (int row = 1; row <= ScreenRows; ++row)
-      if (CellAt(col, row).Attr == MakeAttr(MenuSettings.HighlightFg, MenuSettings.HighlightBg) &&
+      if (CellAt(col, row).Attr == MakeAttr(MenuSettings.Box.HighlightFg, MenuSettings.Box.HighlightBg) &&
           CellAt(col, row).Char == '>')
         return row;
     return 0;
@@ -127,7 +128,7 @@ TEST_F(Engine, ScrollingTopicStopsAtBothEndsWithMarks) {
   EXPECT_EQ(RowChars(24, 3, 9), "Pick 30") << "the last pick, at the bottom";
   EXPECT_EQ(highlightedRow(2), 24);
   EXPECT_EQ(CellAt(x2, 2).Char, 0x18);
-  EXPECT_EQ(CellAt(x2, 2).Attr, MakeAttr(MenuSettings.HotFg, MenuSettings.BorderBg));
+  EXPECT_EQ(CellAt(x2, 2).Attr, MakeAttr(MenuSettings.Box.HotFg, MenuSettings.Box.BorderBg));
   EXPECT_EQ(CellAt(x2, 24).Char, 0xB3);
 }
 
@@ -163,8 +164,8 @@ TEST_F(Engine, HotLetters) {
   PushText("abpaa");
   runUntilKeysEnd(topic);
   EXPECT_EQ(gDespatched, (std::vector<uint16_t>{1, 3, 4, 4}));
-  EXPECT_EQ(CellAt(3, 2).Attr, MakeAttr(MenuSettings.HotFg, MenuSettings.MenuBg)) << "the hot letter cell";
-  EXPECT_EQ(CellAt(3, 3).Attr, MakeAttr(MenuSettings.InactiveFg, MenuSettings.MenuBg)) << "dimmed, no hot mark";
+  EXPECT_EQ(CellAt(3, 2).Attr, MakeAttr(MenuSettings.Box.HotFg, MenuSettings.Box.PickBg)) << "the hot letter cell";
+  EXPECT_EQ(CellAt(3, 3).Attr, MakeAttr(MenuSettings.InactiveFg, MenuSettings.Box.PickBg)) << "dimmed, no hot mark";
 }
 
 TEST_F(Engine, EscWithoutEscEndsRunAndUntouchedAction) {
@@ -198,6 +199,34 @@ TEST_F(Engine, ActionsCloseLevelsAndEndTheRun) {
   MenuRun(parent);
   EXPECT_EQ(gDespatched, (std::vector<uint16_t>{50, 50, 2}));
   EXPECT_EQ(ScreenText(), before);
+}
+
+// A box opens as a window of the window service does, shadow and all, and
+// gives back the cells and colours it covered.
+TEST_F(Engine, ShadowedBoxesGiveBackWhatTheyCovered) {
+  MenuTopic parent, child;
+  MenuInitTopic(child, "", 0, 0);
+  addPicks(child, {"~x"}, 50);
+  MenuInitTopic(parent, "", 0, 0);
+  MenuAddPick(parent, "~Sub", true, 0, 1, &child);
+  MenuAddPick(parent, "~Quit", true, 0, 2, nullptr);
+  MenuSettings.Box.BoxStyle = 6;
+  const Rect screen{1, 1, kScreenCols, ScreenRows};
+  FillArea(screen, 2, 1, 177);
+  const std::string before = SaveArea(screen);
+  PushText("s");
+  PushKey(kKeyEsc);
+  PushKey(kKeyEsc);
+  MenuRun(parent);
+  EXPECT_TRUE(SaveArea(screen) == before) << "every cell and colour given back";
+
+  // The first box spans columns 1-8 and rows 1-4; the submenu columns 7-11
+  // and rows 2-4.
+  PushText("s");
+  runUntilKeysEnd(parent);
+  EXPECT_EQ(CellAt(3, 5).Attr, kShadowAttr) << "the first box's shadow";
+  EXPECT_EQ(CellAt(12, 3).Attr, kShadowAttr) << "the submenu's shadow";
+  EXPECT_EQ(CellAt(12, 3).Char, 177) << "a shadow keeps the characters";
 }
 
 TEST_F(Engine, EscInASubmenuRedrawsTheParent) {
@@ -261,7 +290,7 @@ TEST_F(Engine, AClickSelectsThePickUnderThePointerAndNothingElse) {
     UseHeadlessScreen();
     gDespatched.clear();
     TwoLevelMenus menus;
-    MenuSettings.BoxStyle = 6;
+    MenuSettings.Box.BoxStyle = 6;
     for (const Point& at : c.clicks) PushClick(at.col, at.row);
     runUntilKeysEnd(menus.Parent);
     EXPECT_EQ(gDespatched, c.despatched) << c.name;

@@ -120,9 +120,12 @@ class DosShell : public DosTree {
   std::string recordedStartup() const { return readFile(root_ / "record/startup"); }
   std::string terminalOutput() const { return readFile(root_ / "terminal"); }
 
+  // As the menus select it: the despatcher brings the menus in line after.
   void shellToDos() {
     CapturedStdout capture(host("terminal"));
-    ShellToDos();
+    uint16_t code = 13;
+    uint8_t action = 0;
+    MainDespatcher(code, action);
   }
   void runVirusInfo() {
     CapturedStdout capture(host("terminal"));
@@ -130,7 +133,7 @@ class DosShell : public DosTree {
   }
 
   static std::string screen() { return SaveArea(Rect{1, 1, kScreenCols, ScreenRows}); }
-  static bool miscPickActive(uint16_t pick) { return MenuPickAt(MiscTopic, pick)->Active; }
+  static bool pickActive(uint16_t code) { return PickWithCode(code)->Active; }
 
   ScopedEnvironment env_;
 };
@@ -205,8 +208,8 @@ TEST_F(DosShell, ReportItemsFollowTheFilesOnReturn) {
     shellToDos();
     EXPECT_EQ(ScanReportExists, c.wantScan) << c.name;
     EXPECT_EQ(CleanReportExists, c.wantClean) << c.name;
-    EXPECT_EQ(miscPickActive(2), c.wantScan) << c.name;
-    EXPECT_EQ(miscPickActive(3), c.wantClean) << c.name;
+    EXPECT_EQ(pickActive(42), c.wantScan) << c.name;
+    EXPECT_EQ(pickActive(43), c.wantClean) << c.name;
     EXPECT_EQ(MenuPickAt(MiscTopic, 2)->Text, "Last ~Scan results  ") << c.name;
     EXPECT_EQ(MenuPickAt(MiscTopic, 3)->Code, 43) << c.name;
   }
@@ -281,7 +284,7 @@ TEST_F(DosShell, VirusInfoGetsAnEmptyTailAndLeavesTheReportsAlone) {
   makeFile("c/Work/VIRCLEAN.RPT");
   ScanReportExists = true;  // opposite to the files, so a recomputation shows
   CleanReportExists = false;
-  const bool scanPickBefore = miscPickActive(2), cleanPickBefore = miscPickActive(3);
+  const bool scanPickBefore = pickActive(42), cleanPickBefore = pickActive(43);
   const std::string before = SaveArea(Rect{1, 1, kScreenCols, ScreenRows - 1});
   runVirusInfo();
   ASSERT_TRUE(ran());
@@ -291,8 +294,8 @@ TEST_F(DosShell, VirusInfoGetsAnEmptyTailAndLeavesTheReportsAlone) {
       << "the viewer gets the shell's own environment";
   EXPECT_TRUE(ScanReportExists);
   EXPECT_FALSE(CleanReportExists);
-  EXPECT_EQ(miscPickActive(2), scanPickBefore);
-  EXPECT_EQ(miscPickActive(3), cleanPickBefore);
+  EXPECT_EQ(pickActive(42), scanPickBefore);
+  EXPECT_EQ(pickActive(43), cleanPickBefore);
   EXPECT_EQ(SaveArea(Rect{1, 1, kScreenCols, ScreenRows - 1}), before);
   EXPECT_NE(RowText(ScreenRows).find("Enter - Select"), std::string::npos);
   EXPECT_EQ(RowText(ScreenRows).find("Last menu"), std::string::npos) << "the main menu's hint is back";

@@ -51,6 +51,13 @@ class Runs : public ScannerSetup {
                       std::to_string(code));
   }
   std::string file(const std::string& relative) const { return FileText(host(relative)); }
+  // A pick selected in the menus: the despatcher runs it and brings the
+  // menus in line afterwards.
+  static void select(uint16_t code) {
+    uint8_t action = 0;
+    MainDespatcher(code, action);
+  }
+  static bool pickActive(uint16_t code) { return PickWithCode(code)->Active; }
   bool screenHas(std::string_view text) const { return ScreenText().find(text) != std::string::npos; }
 };
 
@@ -61,11 +68,11 @@ TEST_F(Runs, OnlyExitCodeOneWarns) {
   for (int code : {0, 2}) {
     scanner("clean\r\n", code);
     PushKey(kKeyEnter);  // " Press any Key "
-    RunScan();
+    select(21);
     EXPECT_FALSE(VirusFound) << code;
     EXPECT_EQ(PendingKeys(), 0) << code;
     EXPECT_TRUE(ScanReportExists);
-    EXPECT_TRUE(MenuPickAt(MiscTopic, 2)->Active);
+    EXPECT_TRUE(pickActive(42));
   }
 }
 
@@ -96,13 +103,13 @@ TEST_F(Runs, AutoCleanRunsTheRemoverOncePerVirus) {
   CurrentSetup.AutorunClean = 1;
   PushKey(kKeyEnter);  // the AutoClean box
   PushKey(kKeyEnter);  // " Press any Key "
-  RunScan();
+  select(21);
   EXPECT_EQ(file("c/Tools/cleanargs.txt"),
             "C:\\GAMES\\X.COM [Xyz] /A/REPORT C:\\TOOLS\\VIRAUTO.RPT\nC:\\B.EXE [Abc] /A/REPORT C:\\TOOLS\\VIRAUTO.RPT\n");
   EXPECT_EQ(file("c/Tools/VIRCLEAN.RPT"), "cleaned C:\\GAMES\\X.COM\r\n\r\ncleaned C:\\B.EXE\r\n\r\n");
   EXPECT_TRUE(VirusesRemoved);
   EXPECT_TRUE(CleanReportExists);
-  EXPECT_TRUE(MenuPickAt(MiscTopic, 3)->Active);
+  EXPECT_TRUE(pickActive(43));
 }
 
 TEST_F(Runs, OneFailedRemovalStaysFailed) {
@@ -121,9 +128,10 @@ TEST_F(Runs, AReportWithoutBracketsRunsNoRemover) {
   program("CLEAN.EXE", "touch ran; exit 0");
   CleanReportExists = true;
   RunAutoClean();
+  RefreshMenus();
   EXPECT_FALSE(std::filesystem::exists(host("c/Tools/ran")));
   EXPECT_FALSE(std::filesystem::exists(host("c/Tools/VIRCLEAN.RPT")));
-  EXPECT_FALSE(MenuPickAt(MiscTopic, 3)->Active);
+  EXPECT_FALSE(pickActive(43));
 }
 
 TEST_F(Runs, NoWriteModeAppendsToTheOldCleanReport) {
@@ -132,8 +140,9 @@ TEST_F(Runs, NoWriteModeAppendsToTheOldCleanReport) {
   std::ofstream(host("c/Tools/VIRUSCAN.RPT")) << "x\r\n C:\\A.COM\r\n[V]\r\n";
   program("CLEAN.EXE", "printf 'new\\r\\n' > VIRAUTO.RPT; exit 0");
   RunAutoClean();
+  RefreshMenus();
   EXPECT_EQ(file("c/Tools/VIRCLEAN.RPT"), "old\r\nnew\r\n\r\n");
-  EXPECT_FALSE(MenuPickAt(MiscTopic, 3)->Active);
+  EXPECT_FALSE(pickActive(43));
 }
 
 TEST_F(Runs, AutoCleanFatalErrors) {
@@ -157,9 +166,9 @@ TEST_F(Runs, NetScanAndCleanRuns) {
   program("CLEAN.EXE", "echo \"$@\" > cleanargs.txt");
   UseHeadlessScreen();
   PushKey(kKeyEnter);
-  RunClean();
+  select(31);
   EXPECT_EQ(file("c/Tools/cleanargs.txt"), ".\\ /GENERIC\n");
-  EXPECT_TRUE(MenuPickAt(MiscTopic, 3)->Active) << "an old clean report can be read in no-write mode";
+  EXPECT_FALSE(pickActive(43)) << "no report is shown in no-write mode, an old one neither";
 }
 
 TEST_F(Runs, BatchScanLeavesItsWindowWithoutWaiting) {
@@ -296,8 +305,8 @@ TEST_F(Runs, AScanCutShortOrNeverStartedLeavesTheOldReportAndGoesOn) {
     EXPECT_EQ(file("c/Tools/VIRUSCAN.RPT"), c.report) << c.name;
   }
   PushKey(kKeyEnter);
-  RunScan();
-  EXPECT_TRUE(MenuPickAt(MiscTopic, 2)->Active) << "the old report can still be read";
+  select(21);
+  EXPECT_TRUE(pickActive(42)) << "the old report can still be read";
 }
 
 TEST_F(Runs, AScanThatEndsWithoutWritingItsReportIsFatal) {

@@ -66,6 +66,24 @@ TEST_F(Windows, AnEleventhWindowDoesNothing) {
   EXPECT_EQ(OpenWindowCount(), kMaxWindows);
 }
 
+// Characters and colours of every cell.
+std::string wholeScreen() { return SaveArea(Rect{1, 1, kScreenCols, ScreenRows}); }
+
+TEST_F(Windows, AHeldWindowIsDrawnAndGivenBackAsAStackedOneOutsideTheStack) {
+  const std::string desk = wholeScreen();
+  for (const Rect box : {Rect{10, 5, 20, 8}, Rect{70, 5, 80, 8}, Rect{10, 20, 20, 25}}) {
+    OpenWindow(box, 3, 1, 6);
+    const std::string stacked = wholeScreen();
+    CloseWindow();
+    const HeldWindow held = OpenHeldWindow(box, 3, 1, 6);
+    EXPECT_TRUE(wholeScreen() == stacked) << box.Col1 << "," << box.Row1;
+    EXPECT_EQ(OpenWindowCount(), 0);
+    WriteAt(box.Col1 + 1, box.Row1 + 1, 7, 0, "x");
+    CloseHeldWindow(held);
+    EXPECT_TRUE(wholeScreen() == desk) << box.Col1 << "," << box.Row1;
+  }
+}
+
 TEST_F(Windows, ScreenSlots) {
   GotoXY(7, 8);
   SaveScreen(1);
