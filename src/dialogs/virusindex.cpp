@@ -30,6 +30,8 @@ const char* const kVirusTagHint =
 
 size_t VirusIndexCount = 0;
 
+void ResetVirusIndex() { VirusIndexCount = 0; }
+
 namespace {
 
 constexpr const char* kVirusListName = "VIRLIST.TXT";

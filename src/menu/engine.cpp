@@ -545,3 +545,11 @@ void MenuRun(MenuTopic& topic) {
 }
 
 void MenuCloseAll() { carryOut(ActCloseAll); }
+
+size_t MenuPicksHeld() { return gPickStore.size(); }
+
+void ResetMenuEngine() {
+  gRun = RunState{};
+  gPickStore.clear();
+  MenuSettings = MenuSettingsRecord{};
+}

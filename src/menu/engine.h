@@ -3,6 +3,7 @@
 // nothing of the program's own menus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -89,3 +90,9 @@ void MenuCloseAll();
 
 // Pick n of a topic (from 1), or none.
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);
+
+// The picks added to every topic since the start, which live for the run.
+size_t MenuPicksHeld();
+// Drops every pick and run and the settings, for tests; a topic built
+// before must be initialised again before it is used.
+void ResetMenuEngine();

@@ -29,6 +29,11 @@ bool readKey(int timeoutMs, KeyCode& code) {
 
 MousePosition LastMousePosition() { return gLastMouse; }
 
+void ResetKeyboard() {
+  LastKeyExtended = false;
+  gLastMouse = MousePosition{};
+}
+
 KeyCode GetKey() {
   BackendPresent();
   KeyCode code = 0;

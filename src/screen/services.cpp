@@ -41,5 +41,5 @@ bool ColourAdapter() { return BackendColourDevice(); }
 
 void ResetScreenServices() {
   InitScreenServices();
-  LastKeyExtended = false;
+  ResetKeyboard();
 }
