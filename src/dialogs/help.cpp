@@ -40,7 +40,7 @@ struct HelpLink {
 
 struct HelpViewer {
   std::string FileName;
-  int R = 0;  // row offset of the window
+  int RowOffset = 0;  // rows the window is moved down by
   std::array<uint8_t, kHeaderBufferSize> Header{};
   std::array<uint8_t, kMaxHelpTextBytes> Text{};
   int Selected = 0;
@@ -59,7 +59,7 @@ HelpLink linkAt(const HelpViewer& v, int number) {
 
 // The screen cell of text-area cell (x, y), both counted from 1.
 int screenCol(int x) { return kWindowLeft + x; }
-int screenRow(const HelpViewer& v, int y) { return v.R + 2 + y; }
+int screenRow(const HelpViewer& v, int y) { return v.RowOffset + 2 + y; }
 
 Rect textArea(const HelpViewer& v) {
   return Rect{screenCol(1), screenRow(v, 1), screenCol(kHelpTextCols), screenRow(v, kHelpTextRows)};
@@ -211,12 +211,13 @@ void runKeys(HelpViewer& v) {
 }
 
 void showMissingHelpFile() {
-  const int r = WindowRowOffset;
+  const int rowOffset = WindowRowOffset;
   const int before = OpenWindowCount();
-  OpenWindow(Rect{20, r + 9, 60, r + 15}, Colour(HelpLinkFore), Colour(HelpTextBack), kShadowedSingleFrame);
+  OpenWindow(Rect{20, rowOffset + 9, 60, rowOffset + 15}, Colour(HelpLinkFore), Colour(HelpTextBack),
+             kShadowedSingleFrame);
   if (OpenWindowCount() == before) return;
-  WriteChars(22, r + 11, "Could not find help file ZORVALIN.HLP");
-  WriteChars(22, r + 13, "           Please install!");
+  WriteChars(22, rowOffset + 11, "Could not find help file ZORVALIN.HLP");
+  WriteChars(22, rowOffset + 13, "           Please install!");
   WaitOrKey(kNoticeWaitMs);
   CloseWindow();
 }
@@ -227,11 +228,11 @@ bool RunHelpViewer(std::string base, uint8_t topic, int rowOffset) {
   if (base.size() > kMaxBaseLength) base.resize(kMaxBaseLength);
   auto v = std::make_unique<HelpViewer>();
   v->FileName = base + ".HLP";
-  v->R = rowOffset;
+  v->RowOffset = rowOffset;
   if (!FileExists(v->FileName)) return false;
   const int before = OpenWindowCount();
-  OpenGrowingWindow(Rect{kWindowLeft, v->R + 2, kWindowRight, v->R + 23}, HelpColours.TextFg, HelpColours.TextBg,
-                    kShadowedSingleFrame);
+  OpenGrowingWindow(Rect{kWindowLeft, v->RowOffset + 2, kWindowRight, v->RowOffset + 23}, HelpColours.TextFg,
+                    HelpColours.TextBg, kShadowedSingleFrame);
   // With every window in use there is nowhere to show help.
   if (OpenWindowCount() == before) return true;
   if (!loadTopic(*v, topic)) {
