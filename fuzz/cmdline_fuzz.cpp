@@ -7,11 +7,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshShell();
-  ProgramArguments.clear();
   for (std::string_view parameter : fuzz::SplitAtNul(data, size)) ProgramArguments.emplace_back(parameter);
   (void)CommandLineAsksForBatch();
   ReadCommandLine();
   if (WorkDir.size() > kMaxDirLength + 1) std::abort();
-  ProgramArguments.clear();
   return 0;
 }

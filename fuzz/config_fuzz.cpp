@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // run to the colour file.
   static const bool noPath = [] { return setenv("PATH", "", 1) == 0 && unsetenv("ZORVALIN") == 0; }();
   (void)noPath;
-  fuzz::UseScratchDrive();
   fuzz::FreshShell();
+  fuzz::UseScratchDrive();
   MenuInit();
   PickListInit();
   HelpInit();

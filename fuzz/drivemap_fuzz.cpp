@@ -14,10 +14,10 @@ bool everyOtherRemovable(std::string_view source) { return source.size() % 2 == 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FreshShell();
   const auto parts = fuzz::SplitAtNul(data, size);
   gMountTable = parts.size() > 1 ? std::string(parts[1]) : std::string();
   SetMountInfoSource(MountInfoSource{fuzzedMounts, everyOtherRemovable});
-  ResetDriveMap();
   std::string problem;
   if (LoadDriveMap(parts[0], problem)) {
     (void)DriveMapText();
@@ -28,7 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)DriveHolding(MappingOf(letter).Root + "/sub/dir", rest);
     }
   }
-  ResetMountInfoSource();
-  ResetDriveMap();
   return 0;
 }

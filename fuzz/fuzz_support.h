@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "app/reset.h"
 #include "dos/drives.h"
 #include "screen/headless.h"
 #include "screen/keys.h"
 #include "screen/video.h"
-#include "screen/windows.h"
 #include "setup/setup.h"
 #include "setup/state.h"
 
@@ -74,11 +74,11 @@ inline void RemoveScratchFile(const std::string& name) {
 }
 
 // The state a freshly started shell has, so that one input cannot steer the
-// next; the screen is the headless one with no keys queued.
+// next; the screen is the headless one with no keys queued. Every target
+// calls it first: it drops the drive map a target sets up after it.
 inline void FreshShell(int rows = 25) {
-  ResetShellState();
+  ResetShell();
   SetDefaultSetup();
-  ResetWindows();
   UseHeadlessScreen(rows);
 }
 

@@ -7,8 +7,8 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::UseScratchDrive();
   fuzz::FreshShell();
+  fuzz::UseScratchDrive();
   HelpInit();
   WorkDir = "C:\\";
   const std::string_view rest = fuzz::QueueKeysFromInput(fuzz::AsText(data, size));

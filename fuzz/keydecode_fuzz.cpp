@@ -10,6 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
+  fuzz::FreshShell();
   const uint8_t flags = data[0];
   std::string_view input = fuzz::AsText(data + 1, size - 1);
   int call = 0;

@@ -8,6 +8,7 @@
 #include "outside/virlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FreshShell();
   const std::vector<std::string> lines = SplitTextLines(fuzz::AsText(data, size));
   const VirusList list = ParseVirusList(lines);
   for (const VirusEntry& entry : list.Entries) (void)entry.Tag.size();

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)tree;
+  fuzz::FreshShell();
   const std::string c = (fuzz::ScratchDir() / "c").string();
   std::string problem;
   if (!LoadDriveMap("C=" + c + ";D:HD=" + c + "/nowhere", problem)) return 0;

@@ -27,6 +27,7 @@ bool sameEntry(const QuarantineEntry& a, const QuarantineEntry& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxQuarantineRecordBytes) return 0;
+  fuzz::FreshShell();
   QuarantineEntry entry;
   std::string problem;
   if (!ParseQuarantineRecord(fuzz::AsText(data, size), entry, problem)) return 0;

@@ -54,8 +54,8 @@ void tails() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::UseScratchDrive();
   fuzz::FreshShell();
+  fuzz::UseScratchDrive();
   WorkDir = "C:\\";
   DriveList = {"A: (FD)", "B: (FD)", "C: (HD)", "D: (HD)", "E: (ND)"};
   DriveCount = 5;

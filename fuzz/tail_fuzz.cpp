@@ -10,6 +10,7 @@
 #include "outside/tail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::FreshShell();
   fuzz::UseScratchDrive();
   const auto parts = fuzz::SplitAtNul(data, size);
   fuzz::WriteScratchFile("PARAMS.LST", parts.back());

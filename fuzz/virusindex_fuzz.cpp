@@ -12,8 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool noPath = [] { return setenv("PATH", "", 1) == 0; }();
   (void)noPath;
-  fuzz::UseScratchDrive();
   fuzz::FreshShell();
+  fuzz::UseScratchDrive();
   SetDefaultColours(true);
   PickListInit();
   WorkDir = "C:\\";

@@ -19,17 +19,11 @@
 #include <string_view>
 #include <vector>
 
+#include "dialogs/helpformat.h"
 #include "screen/cp437.h"
 
 namespace {
 
-constexpr char kMagic[] = "ZKHLP";
-constexpr int kMaxTopic = 255;  // links name their target in one byte
-constexpr int kTextCols = 61;
-constexpr int kTextRows = 20;
-constexpr int kMaxLinks = 50;
-constexpr size_t kMaxTextBytes = 1200;
-constexpr uint8_t kRowBreak = 255;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct HelpError {
@@ -100,8 +94,10 @@ class LineParser {
   std::optional<HelpError> show(char32_t cp, int col, std::string& shown) {
     const int code = Cp437FromUnicode(cp);
     if (code < 0) return error(col, "character " + hexCodePoint(cp) + " has no code page 437 form");
-    if (code == kRowBreak) return error(col, "character " + hexCodePoint(cp) + " cannot be used: its code ends a row");
-    if (shown.size() == kTextCols) return error(col, "line longer than 61 characters");
+    if (code == kHelpRowEnd)
+      return error(col, "character " + hexCodePoint(cp) + " cannot be used: its code ends a row");
+    if (shown.size() == kHelpTextCols)
+      return error(col, "line longer than " + std::to_string(kHelpTextCols) + " characters");
     shown.push_back(static_cast<char>(code));
     return std::nullopt;
   }
@@ -109,13 +105,14 @@ class LineParser {
   std::optional<HelpError> endLink(int col, const std::string& shown) {
     if (target_.empty()) return error(col, "link target missing: write {shown text|NNN}");
     const int target = std::stoi(target_);
-    if (target > kMaxTopic) return error(col, "link target " + target_ + " above 255");
+    if (target > kMaxHelpTopic) return error(col, "link target " + target_ + " above " + std::to_string(kMaxHelpTopic));
     if (!topics_.contains(target)) {
       char name[16];
       std::snprintf(name, sizeof name, "%03d.txt", target);
       return error(linkCol_, "link to topic " + std::to_string(target) + ", which has no " + name);
     }
-    if (topic_.Links.size() == kMaxLinks) return error(linkCol_, "more than 50 links in the topic");
+    if (topic_.Links.size() == kMaxHelpLinks)
+      return error(linkCol_, "more than " + std::to_string(kMaxHelpLinks) + " links in the topic");
     const int length = static_cast<int>(shown.size() - linkStart_);
     topic_.Links.push_back(Link{static_cast<int>(linkStart_) + 1, row_, length - 1, target});
     inLink_ = false;
@@ -153,7 +150,7 @@ std::vector<std::string_view> sourceLines(std::string_view bytes) {
 
 std::string joinedText(const Topic& topic) {
   std::string text;
-  for (const std::string& row : topic.Rows) text += row + static_cast<char>(kRowBreak);
+  for (const std::string& row : topic.Rows) text += row + static_cast<char>(kHelpRowEnd);
   return text;
 }
 
@@ -161,20 +158,21 @@ std::optional<HelpError> parseTopic(std::string_view source, const TopicFiles& t
   const std::vector<std::string_view> lines = sourceLines(source);
   for (size_t i = 0; i < lines.size(); ++i) {
     const int row = static_cast<int>(i) + 1;
-    if (row > kTextRows) return HelpError{row, 1, "more than 20 lines"};
+    if (row > kHelpTextRows) return HelpError{row, 1, "more than " + std::to_string(kHelpTextRows) + " lines"};
     if (auto problem = LineParser(row, topics, topic).parse(lines[i])) return problem;
   }
   size_t bytes = 0;
   for (size_t i = 0; i < topic.Rows.size(); ++i) {
     bytes += topic.Rows[i].size() + 1;
-    if (bytes > kMaxTextBytes)
-      return HelpError{static_cast<int>(i) + 1, 1, "text longer than 1200 bytes (each line counts one more)"};
+    if (bytes > kMaxHelpTextBytes)
+      return HelpError{static_cast<int>(i) + 1, 1,
+                       "text longer than " + std::to_string(kMaxHelpTextBytes) + " bytes (each line counts one more)"};
   }
   return std::nullopt;
 }
 
-void putNumber(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+void putNumber(std::string& out, uint32_t value, size_t bytes) {
+  for (size_t i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 std::string topicRecord(const Topic& topic) {
@@ -195,18 +193,18 @@ std::string topicRecord(const Topic& topic) {
 // asking for it shows the index.
 std::string helpFile(const std::map<int, std::string>& records) {
   const int highest = records.rbegin()->first;
-  const uint32_t tableEnd = 8 + 4 * static_cast<uint32_t>(highest + 1);
+  const auto tableEnd = static_cast<uint32_t>(kHelpOffsetTableAt + kHelpOffsetSize * static_cast<size_t>(highest + 1));
   std::map<int, uint32_t> offsets;
   std::string body;
   for (const auto& [number, record] : records) {
     offsets[number] = tableEnd + static_cast<uint32_t>(body.size());
     body += record;
   }
-  std::string file = kMagic;
-  putNumber(file, static_cast<uint32_t>(highest), 2);
-  file.push_back('\0');
+  std::string file(kHelpMagic);
+  putNumber(file, static_cast<uint32_t>(highest), kHelpHighestTopicSize);
+  file.resize(kHelpOffsetTableAt, '\0');
   for (int number = 0; number <= highest; ++number)
-    putNumber(file, offsets.contains(number) ? offsets[number] : offsets[0], 4);
+    putNumber(file, offsets.contains(number) ? offsets[number] : offsets[0], kHelpOffsetSize);
   return file + body;
 }
 
@@ -241,7 +239,7 @@ int main(int argc, char** argv) {
     const std::string name = entry.path().filename().string();
     if (!isTopicName(name)) continue;
     const int number = std::stoi(name.substr(0, 3));
-    if (number > kMaxTopic) {
+    if (number > kMaxHelpTopic) {
       report(dir, name, HelpError{1, 1, "topic numbers run from 000 to 255"});
       failed = true;
       continue;

@@ -14,6 +14,8 @@
 
 std::vector<std::string> ProgramArguments;
 
+void ResetCommandLine() { ProgramArguments.clear(); }
+
 namespace {
 
 constexpr size_t kMaxParameter = 255;

@@ -6,6 +6,8 @@
 
 // The program's parameters, without the program name.
 extern std::vector<std::string> ProgramArguments;
+// No parameters, for tests.
+void ResetCommandLine();
 
 // A Linux user's first try: "--help" or "--version" as the only parameter
 // prints the usage or the version on standard output and returns true, so

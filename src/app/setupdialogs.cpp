@@ -36,10 +36,11 @@ std::vector<std::string> setupFileNames() {
 
 // A two-line message in the help colours for up to ten seconds or a key.
 void showMessage(const char* first, const char* second) {
-  const int b = WindowRowOffset;
-  OpenWindow(Rect{20, b + 9, 60, b + 13}, Colour(HelpTextFore), Colour(HelpTextBack), kShadowedSingleFrame);
-  WriteChars(21, b + 11, first);
-  WriteChars(21, b + 13, second);
+  const int rowOffset = WindowRowOffset;
+  OpenWindow(Rect{20, rowOffset + 9, 60, rowOffset + 13}, Colour(HelpTextFore), Colour(HelpTextBack),
+             kShadowedSingleFrame);
+  WriteChars(21, rowOffset + 11, first);
+  WriteChars(21, rowOffset + 13, second);
   WaitOrKey(kMessageWaitMs);
   CloseWindow();
 }

@@ -121,7 +121,6 @@ int RunMainSequence() {
   BatchMode = false;
   ColourScreen = ColourAdapter();
   printTitleLines();
-  // Ctrl-Break cannot stop the shell: the terminal sends its keys as bytes.
   SkipMemoryCheck = false;
   NoWriteMode = false;
   RebootAfterBatch = false;

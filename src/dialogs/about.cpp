@@ -33,11 +33,12 @@ void writeCentred(int row, std::string_view text) { WriteChars(kTextCol, row, Ce
 }  // namespace
 
 void ShowAbout() {
-  const int b = WindowRowOffset;
+  const int rowOffset = WindowRowOffset;
   ShowStatus(kAboutHint);
-  OpenWindow(Rect{9, b + 5, 71, b + 14}, Colour(MessageFore), Colour(MessageBack), kShadowedSingleFrame);
-  writeCentred(b + kTitleRowOffset, kTitle);
-  int row = b + kTitleRowOffset;
+  OpenWindow(Rect{9, rowOffset + 5, 71, rowOffset + 14}, Colour(MessageFore), Colour(MessageBack),
+             kShadowedSingleFrame);
+  writeCentred(rowOffset + kTitleRowOffset, kTitle);
+  int row = rowOffset + kTitleRowOffset;
   for (std::string_view line : kAboutLines) writeCentred(++row, line);
   while (GetKey() == kKeyF1) ShowHelp(kAboutHelp);
   CloseWindow();

@@ -216,6 +216,8 @@ void processKey() {
 
 }  // namespace
 
+void ResetFieldRun() { gFinished = false; }
+
 void Run_Fields(int startField) {
   FieldTable& t = table();
   RequireFields(t);

@@ -165,4 +165,5 @@ void Dispose_Tables() {
 void ResetFieldEngine() {
   gTables.clear();
   Last_Key = 0;
+  ResetFieldRun();
 }

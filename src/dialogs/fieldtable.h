@@ -47,6 +47,9 @@ struct FieldTable {
   KeyCode FinishKey = kKeyF10;
 };
 
+// No run under way.
+void ResetFieldRun();
+
 // The active table; without tables the program ends with error 14.
 FieldTable& ActiveFieldTable();
 // The table's fields; before Create_Fields the program ends with error 3.

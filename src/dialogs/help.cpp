@@ -5,6 +5,7 @@
 #include <memory>
 #include <string_view>
 
+#include "dialogs/helpformat.h"
 #include "dos/files.h"
 #include "dos/find.h"
 #include "screen/colours.h"
@@ -20,15 +21,7 @@ void HelpInit() { HelpColours = HelpColoursRecord{}; }
 
 namespace {
 
-constexpr std::string_view kMagic = "ZKHLP";
-constexpr size_t kCountAt = 5;
-constexpr size_t kTableAt = 8;
-constexpr int kMaxLinks = 50;
-constexpr size_t kLinkRecordSize = 5;
-constexpr size_t kTopicHeadSize = 3;
-constexpr size_t kHeaderBufferSize = kTopicHeadSize + kMaxLinks * kLinkRecordSize;
-constexpr size_t kMaxTextBytes = 1200;
-constexpr uint8_t kRowBreak = 255;
+constexpr size_t kHeaderBufferSize = kHelpTopicHeadSize + kMaxHelpLinks * kHelpLinkRecordSize;
 constexpr int kHistorySize = 10;
 constexpr size_t kMaxBaseLength = 72;
 // The file is read whole for every topic; a real one is far smaller, and an
@@ -36,7 +29,6 @@ constexpr size_t kMaxBaseLength = 72;
 constexpr size_t kMaxHelpFileBytes = size_t{4} << 20;
 
 constexpr int kWindowLeft = 9, kWindowRight = 71;
-constexpr int kTextCols = 61, kTextRows = 20;
 constexpr int kNoticeWaitMs = 10000;
 
 constexpr char kHelpHint[] = " ~F1~ - Help index  ~F2~ - Previous topic  ~Esc~ - Quit Help";
@@ -48,9 +40,9 @@ struct HelpLink {
 
 struct HelpViewer {
   std::string FileName;
-  int R = 0;  // row offset of the window
+  int RowOffset = 0;  // rows the window is moved down by
   std::array<uint8_t, kHeaderBufferSize> Header{};
-  std::array<uint8_t, kMaxTextBytes> Text{};
+  std::array<uint8_t, kMaxHelpTextBytes> Text{};
   int Selected = 0;
   int Previous = 0;
   std::array<uint16_t, kHistorySize> TopicHistory{};
@@ -61,16 +53,16 @@ int linkCount(const HelpViewer& v) { return v.Header[0]; }
 size_t textLength(const HelpViewer& v) { return v.Header[1] | (v.Header[2] << 8); }
 
 HelpLink linkAt(const HelpViewer& v, int number) {
-  const uint8_t* record = &v.Header[kTopicHeadSize + kLinkRecordSize * static_cast<size_t>(number - 1)];
+  const uint8_t* record = &v.Header[kHelpTopicHeadSize + kHelpLinkRecordSize * static_cast<size_t>(number - 1)];
   return HelpLink{record[0], record[1], record[2], static_cast<uint16_t>(record[3] | (record[4] << 8))};
 }
 
 // The screen cell of text-area cell (x, y), both counted from 1.
 int screenCol(int x) { return kWindowLeft + x; }
-int screenRow(const HelpViewer& v, int y) { return v.R + 2 + y; }
+int screenRow(const HelpViewer& v, int y) { return v.RowOffset + 2 + y; }
 
 Rect textArea(const HelpViewer& v) {
-  return Rect{screenCol(1), screenRow(v, 1), screenCol(kTextCols), screenRow(v, kTextRows)};
+  return Rect{screenCol(1), screenRow(v, 1), screenCol(kHelpTextCols), screenRow(v, kHelpTextRows)};
 }
 
 // The cells of a link, cut to the text area; false when none are left.
@@ -107,12 +99,12 @@ void drawText(const HelpViewer& v) {
   const size_t drawn = textLength(v) - 1;
   std::string row;
   int rowNumber = 1;
-  for (size_t i = 0; i <= drawn && rowNumber <= kTextRows; ++i) {
-    if (i == drawn || v.Text[i] == kRowBreak) {
+  for (size_t i = 0; i <= drawn && rowNumber <= kHelpTextRows; ++i) {
+    if (i == drawn || v.Text[i] == kHelpRowEnd) {
       WriteChars(area.Col1, area.Row1 + rowNumber - 1, row);
       row.clear();
       ++rowNumber;
-    } else if (row.size() < kTextCols) {
+    } else if (row.size() < kHelpTextCols) {
       row.push_back(static_cast<char>(v.Text[i]));
     }
   }
@@ -138,14 +130,15 @@ bool numberAt(std::string_view file, size_t at, size_t size, uint32_t& value) {
 // fails to load.
 bool loadTopic(HelpViewer& v, int topic) {
   std::string file;
-  if (!ReadFileStart(v.FileName, kMaxHelpFileBytes, file) || !file.starts_with(kMagic)) return false;
+  if (!ReadFileStart(v.FileName, kMaxHelpFileBytes, file) || !file.starts_with(kHelpMagic)) return false;
   uint32_t highest = 0, at = 0, links = 0, length = 0;
-  if (!numberAt(file, kCountAt, 2, highest)) return false;
+  if (!numberAt(file, kHelpHighestTopicAt, kHelpHighestTopicSize, highest)) return false;
   if (static_cast<uint32_t>(topic) > highest) topic = 0;
-  if (!numberAt(file, kTableAt + 4 * static_cast<size_t>(topic), 4, at)) return false;
-  if (!numberAt(file, at, 1, links) || links > kMaxLinks) return false;
-  const size_t headerSize = kTopicHeadSize + kLinkRecordSize * links;
-  if (!numberAt(file, at + 1, 2, length) || length < 1 || length > kMaxTextBytes) return false;
+  if (!numberAt(file, kHelpOffsetTableAt + kHelpOffsetSize * static_cast<size_t>(topic), kHelpOffsetSize, at))
+    return false;
+  if (!numberAt(file, at, 1, links) || links > kMaxHelpLinks) return false;
+  const size_t headerSize = kHelpTopicHeadSize + kHelpLinkRecordSize * links;
+  if (!numberAt(file, at + 1, 2, length) || length < 1 || length > kMaxHelpTextBytes) return false;
   if (at > file.size() || file.size() - at < headerSize + length) return false;
   std::copy_n(file.begin() + at, headerSize, v.Header.begin());
   std::copy_n(file.begin() + at + static_cast<std::ptrdiff_t>(headerSize), length, v.Text.begin());
@@ -218,12 +211,13 @@ void runKeys(HelpViewer& v) {
 }
 
 void showMissingHelpFile() {
-  const int r = WindowRowOffset;
+  const int rowOffset = WindowRowOffset;
   const int before = OpenWindowCount();
-  OpenWindow(Rect{20, r + 9, 60, r + 15}, Colour(HelpLinkFore), Colour(HelpTextBack), kShadowedSingleFrame);
+  OpenWindow(Rect{20, rowOffset + 9, 60, rowOffset + 15}, Colour(HelpLinkFore), Colour(HelpTextBack),
+             kShadowedSingleFrame);
   if (OpenWindowCount() == before) return;
-  WriteChars(22, r + 11, "Could not find help file ZORVALIN.HLP");
-  WriteChars(22, r + 13, "           Please install!");
+  WriteChars(22, rowOffset + 11, "Could not find help file ZORVALIN.HLP");
+  WriteChars(22, rowOffset + 13, "           Please install!");
   WaitOrKey(kNoticeWaitMs);
   CloseWindow();
 }
@@ -234,11 +228,11 @@ bool RunHelpViewer(std::string base, uint8_t topic, int rowOffset) {
   if (base.size() > kMaxBaseLength) base.resize(kMaxBaseLength);
   auto v = std::make_unique<HelpViewer>();
   v->FileName = base + ".HLP";
-  v->R = rowOffset;
+  v->RowOffset = rowOffset;
   if (!FileExists(v->FileName)) return false;
   const int before = OpenWindowCount();
-  OpenGrowingWindow(Rect{kWindowLeft, v->R + 2, kWindowRight, v->R + 23}, HelpColours.TextFg, HelpColours.TextBg,
-                    kShadowedSingleFrame);
+  OpenGrowingWindow(Rect{kWindowLeft, v->RowOffset + 2, kWindowRight, v->RowOffset + 23}, HelpColours.TextFg,
+                    HelpColours.TextBg, kShadowedSingleFrame);
   // With every window in use there is nowhere to show help.
   if (OpenWindowCount() == before) return true;
   if (!loadTopic(*v, topic)) {

@@ -16,6 +16,7 @@ struct HelpColoursRecord {
 
 extern HelpColoursRecord HelpColours;
 
+// The viewer's colours as declared, at start-up and after a reset.
 void HelpInit();
 
 // Shows help at a topic; the one way into help. The screen, status line

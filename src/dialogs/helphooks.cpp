@@ -4,6 +4,8 @@
 
 uint16_t HelpTopic = 0;
 
+void ResetHelpTopic() { HelpTopic = 0; }
+
 void ListHelpHook(KeyCode& key, int) {
   if (key != kKeyF1) return;
   ShowHelp(HelpTopic);

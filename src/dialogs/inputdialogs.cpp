@@ -18,6 +18,8 @@
 
 std::string VirusTagEdit;
 
+void ResetInputDialogs() { VirusTagEdit.clear(); }
+
 namespace {
 
 

@@ -8,6 +8,8 @@ constexpr size_t kVirusTagLength = 10;
 
 // The virus tag being edited; the virus picker writes its choice here.
 extern std::string VirusTagEdit;
+// No tag being edited, for tests.
+void ResetInputDialogs();
 
 void EditScanPath();
 void EditCleanPath();

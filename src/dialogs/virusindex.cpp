@@ -30,6 +30,8 @@ const char* const kVirusTagHint =
 
 size_t VirusIndexCount = 0;
 
+void ResetVirusIndex() { VirusIndexCount = 0; }
+
 namespace {
 
 constexpr const char* kVirusListName = "VIRLIST.TXT";
@@ -146,11 +148,12 @@ void sortUnique(std::vector<TagKey>& tags) {
 
 // False when the window service had no room: then nothing is closed.
 bool openBuildWindow() {
-  const int b = WindowRowOffset;
+  const int rowOffset = WindowRowOffset;
   const int windowsBefore = OpenWindowCount();
-  OpenWindow(Rect{20, b + 10, 60, b + 15}, Colour(WindowBorderFore), Colour(WindowBack), kShadowedSingleFrame);
-  WriteAt(kMessageColumn, b + 12, Colour(WindowTextFore), Colour(WindowBack), "Creating Index file.");
-  WriteAt(kMessageColumn, b + 13, Colour(WindowTextFore), Colour(WindowBack), "Please wait...");
+  OpenWindow(Rect{20, rowOffset + 10, 60, rowOffset + 15}, Colour(WindowBorderFore), Colour(WindowBack),
+             kShadowedSingleFrame);
+  WriteAt(kMessageColumn, rowOffset + 12, Colour(WindowTextFore), Colour(WindowBack), "Creating Index file.");
+  WriteAt(kMessageColumn, rowOffset + 13, Colour(WindowTextFore), Colour(WindowBack), "Please wait...");
   ShowStatus(std::string(kScreenCols, ' '));
   return OpenWindowCount() > windowsBefore;
 }

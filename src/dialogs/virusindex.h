@@ -15,6 +15,8 @@ extern const char* const kVirusTagHint;
 
 // The number of tags of the index last built or loaded.
 extern size_t VirusIndexCount;
+// No index built or loaded, for tests.
+void ResetVirusIndex();
 
 // Indexes the removable viruses of VIRLIST.TXT into WorkDir + "ZORVALIN.VIR"
 // and stores the list's time in the setup. Builds nothing in no-write mode

@@ -216,6 +216,8 @@ void ForgetDirectoryListings() {
 
 long DirectoryListingsRead() { return gListings.Read; }
 
+void ResetDirectoryListings() { gListings = DirectoryListings{}; }
+
 std::string HostPathOfNameIn(const std::string& hostDir, std::string_view dosName) {
   return joinHost(hostDir, {lookUpName(hostDir, cp437ToUtf8(dosName))});
 }

@@ -26,6 +26,8 @@ void ForgetDirectoryListings();
 std::string HostPathOfNameIn(const std::string& hostDir, std::string_view dosName);
 // How many directories have been listed for look-ups so far.
 long DirectoryListingsRead();
+// Nothing kept and none read, for tests.
+void ResetDirectoryListings();
 
 // The DOS form of one host name: capitals, characters the PC character set
 // lacks as "?".

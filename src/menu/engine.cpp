@@ -45,22 +45,34 @@ void noDespatcher(uint16_t&, uint8_t& action) { action = ActNoDespatcher; }
 
 // ---- fatal errors
 
-const char* errorText(int error) {
+// The engine's numbered errors; the first two, for a full heap, cannot
+// happen here.
+enum class MenuError {
+  NoMemoryForPick = 1,
+  NoMemoryForScreen = 2,
+  NoActivePicks = 3,
+  ScreenNotSaved = 4,
+  TooManyLevels = 5,
+  NoSuchPick = 6,
+  NoDespatcher = 7,
+};
+
+const char* errorText(MenuError error) {
   switch (error) {
-    case 1: return "Insufficient memory to add topic";
-    case 2: return "Insufficient memory to save screen";
-    case 3: return "No active picks in menu";
-    case 4: return "Screen was not previously saved cannot restore";
-    case 5: return "Too many levels in menu. Change Max_Levels in NestTTT";
-    case 6: return "Topic does not exist, cannot modify";
-    case 7: return "A user procedure has not been assigned to despatcher";
-    default: return "?) -- Utterly confused";
+    case MenuError::NoMemoryForPick: return "Insufficient memory to add topic";
+    case MenuError::NoMemoryForScreen: return "Insufficient memory to save screen";
+    case MenuError::NoActivePicks: return "No active picks in menu";
+    case MenuError::ScreenNotSaved: return "Screen was not previously saved cannot restore";
+    case MenuError::TooManyLevels: return "Too many levels in menu. Change Max_Levels in NestTTT";
+    case MenuError::NoSuchPick: return "Topic does not exist, cannot modify";
+    case MenuError::NoDespatcher: return "A user procedure has not been assigned to despatcher";
   }
+  return "?) -- Utterly confused";
 }
 
 // Shown at the cursor for five seconds, then again on the console once the
 // terminal is given back, so it can still be read.
-[[noreturn]] void menuFatal(int error) {
+[[noreturn]] void menuFatal(MenuError error) {
   const std::string message = std::string("Fatal Error (NestTTT -- ") + errorText(error);
   const CursorState cursor = Cursor();
   WriteAt(std::clamp(cursor.Col, 1, kScreenCols), std::clamp(cursor.Row, 1, ScreenRows), 7, 0, message);
@@ -86,7 +98,7 @@ void setPick(MenuPick& pick, std::string_view text, bool active, KeyCode hotKey,
 
 MenuPick& pickOrFail(const MenuTopic& topic, uint16_t n) {
   MenuPick* pick = MenuPickAt(topic, n);
-  if (!pick) menuFatal(6);
+  if (!pick) menuFatal(MenuError::NoSuchPick);
   return *pick;
 }
 
@@ -250,12 +262,12 @@ int firstActiveFrom(int start) {
 void highlightFirstActive(MenuLevel& level) {
   level.Top = 1;
   level.CurrentPick = firstActiveFrom(1);
-  if (!activeAt(level.CurrentPick)) menuFatal(3);
+  if (!activeAt(level.CurrentPick)) menuFatal(MenuError::NoActivePicks);
   if (level.CurrentPick > gRun.CurrentTopic.Height) level.Top = level.CurrentPick - gRun.CurrentTopic.Height + 1;
 }
 
 void openTopic(MenuTopic& topic) {
-  if (gRun.Level >= kMaxMenuLevels) menuFatal(5);
+  if (gRun.Level >= kMaxMenuLevels) menuFatal(MenuError::TooManyLevels);
   ++gRun.Level;
   MenuLevel& level = innermost();
   level = MenuLevel{};
@@ -276,7 +288,7 @@ void openTopic(MenuTopic& topic) {
 
 void closeInnermost() {
   MenuLevel& level = innermost();
-  if (!level.Under) menuFatal(4);
+  if (!level.Under) menuFatal(MenuError::ScreenNotSaved);
   CloseHeldWindow(*level.Under);
   level.Under.reset();
   --gRun.Level;
@@ -355,7 +367,7 @@ void carryOut(uint8_t action) {
       while (gRun.Level > 0) closeInnermost();
       gRun.Done = true;
       break;
-    case ActNoDespatcher: menuFatal(7);
+    case ActNoDespatcher: menuFatal(MenuError::NoDespatcher);
     default: break;
   }
 }
@@ -529,7 +541,7 @@ void MenuSetDespatcher(MenuDespatcher despatcher) {
 }
 
 void MenuRun(MenuTopic& topic) {
-  if (!MenuSettings.DespatcherSet) menuFatal(7);
+  if (!MenuSettings.DespatcherSet) menuFatal(MenuError::NoDespatcher);
   gRun = RunState{};
   openTopic(topic);
   while (!gRun.Done) {
@@ -543,3 +555,11 @@ void MenuRun(MenuTopic& topic) {
 }
 
 void MenuCloseAll() { carryOut(ActCloseAll); }
+
+size_t MenuPicksHeld() { return gPickStore.size(); }
+
+void ResetMenuEngine() {
+  gRun = RunState{};
+  gPickStore.clear();
+  MenuSettings = MenuSettingsRecord{};
+}

@@ -3,6 +3,7 @@
 // nothing of the program's own menus.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -85,3 +86,9 @@ void MenuCloseAll();
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);
 // The number of the topic's first pick with the code, or 0.
 uint16_t MenuPickNumber(const MenuTopic& topic, uint16_t code);
+
+// The picks added to every topic since the start, which live for the run.
+size_t MenuPicksHeld();
+// Drops every pick and run and the settings, for tests; a topic built
+// before must be initialised again before it is used.
+void ResetMenuEngine();

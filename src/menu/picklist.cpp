@@ -309,6 +309,15 @@ void PickListInit() {
   PickListSettings.Box = DefaultBoxColours();
 }
 
+void ResetPickList() {
+  PickListSettings = PickListSettingsRecord{};
+  PickTop = 1;
+  PickCurrent = 1;
+  PickSelected = {};
+  PickLastKey = 0;
+  PickLastIndex = 0;
+}
+
 void PickList(std::span<const std::string> items, int width) {
   if (items.empty()) {
     PickTop = PickCurrent = PickLastIndex = 0;

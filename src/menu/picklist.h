@@ -48,6 +48,8 @@ extern int PickLastIndex;
 
 // The defaults, for a colour or a monochrome display.
 void PickListInit();
+// The settings and results as before any call, for tests.
+void ResetPickList();
 
 // Shows the items, each cut to `width` characters, and returns when an end
 // key or Esc ends the list, with the screen beneath restored. With no items

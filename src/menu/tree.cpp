@@ -281,3 +281,10 @@ int MenuBarEntryAt(int col, int row) {
   }
   return 0;
 }
+
+void ResetMenuTree() {
+  for (MenuTopic* topic : {&DesktopTopic, &ScanTopic, &CleanTopic, &MiscTopic, &AvRdTopic, &ScanOptionsTopic,
+                           &ScanOutputTopic, &ScanTargetTopic, &CleanOptionsTopic, &CleanOutputTopic, &CleanTargetTopic})
+    *topic = MenuTopic{};
+  CurrentMenu = 1;
+}

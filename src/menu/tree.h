@@ -26,6 +26,8 @@ constexpr int kMenuBarEntries = 4;
 
 // The menus, with the program's despatcher and key hook installed.
 void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook);
+// No menus built and the first entry open, for tests.
+void ResetMenuTree();
 // Runs the drop-down menus until the user leaves.
 void RunMenuBar();
 // The menu bar entry whose highlight covers the cell, or 0.

@@ -28,8 +28,9 @@ std::string padded(std::string_view text, int width) {
 }  // namespace
 
 void OpenRunWindow() {
-  const int b = WindowRowOffset;
-  OpenWindow(Rect{2, b + 4, 79, b + 22}, Colour(WindowBorderFore), Colour(WindowBack), kShadowedSingleFrame);
+  const int rowOffset = WindowRowOffset;
+  OpenWindow(Rect{2, rowOffset + 4, 79, rowOffset + 22}, Colour(WindowBorderFore), Colour(WindowBack),
+             kShadowedSingleFrame);
 }
 
 void PlaceRunCursor() {
@@ -39,12 +40,12 @@ void PlaceRunCursor() {
 
 // The way out is shown only while the program runs.
 int RunInOutputRectangle(const OutsideProgram& program, std::string_view tail) {
-  const int b = WindowRowOffset;
+  const int rowOffset = WindowRowOffset;
   const Rect hintArea{kScreenCols + 1 - HintWidth(kWayOutHint), ScreenRows, kScreenCols, ScreenRows};
   const std::string underHint = SaveArea(hintArea);
   ShowStatusAt(hintArea.Col1, kWayOutHint);
-  const int result =
-      RunInWindow(program, tail, 3, b + 5, 78, b + 21, MakeAttr(Colour(WindowTextFore), Colour(WindowBack)));
+  const int result = RunInWindow(program, tail, 3, rowOffset + 5, 78, rowOffset + 21,
+                                 MakeAttr(Colour(WindowTextFore), Colour(WindowBack)));
   RestoreArea(hintArea, underHint);
   CursorOff();
   return result;
@@ -64,10 +65,11 @@ void WaitAndCloseRunWindow() {
 }
 
 void ShowWarningBox(const WarningBox& box) {
-  const int b = WindowRowOffset;
-  OpenWindow(Rect{box.Col1, b + box.RowOffset1, box.Col2, b + box.RowOffset2}, Colour(AlertFore), Colour(AlertBack),
-             kShadowedSingleFrame);
-  for (const BoxLine& line : box.Lines) WriteChars(box.TextCol, b + line.RowOffset, padded(line.Text, box.TextWidth));
+  const int rowOffset = WindowRowOffset;
+  OpenWindow(Rect{box.Col1, rowOffset + box.RowOffset1, box.Col2, rowOffset + box.RowOffset2}, Colour(AlertFore),
+             Colour(AlertBack), kShadowedSingleFrame);
+  for (const BoxLine& line : box.Lines)
+    WriteChars(box.TextCol, rowOffset + line.RowOffset, padded(line.Text, box.TextWidth));
   AlarmBeep();
   while (GetKey() == kKeyF1) ShowHelp(box.HelpTopic);
   CloseWindow();

@@ -235,3 +235,8 @@ int RunInWindow(const OutsideProgram& outside, std::string_view tail, int left, 
 }
 
 uint16_t ChildExitStatus() { return gExitStatus; }
+
+void ResetOutputWindow() {
+  gWindow = OutputWindow{};
+  gExitStatus = kExitStatusNotRun;
+}

@@ -41,5 +41,7 @@ uint16_t ChildExitStatus();
 // Sets the window up without running anything, as RunInWindow does first;
 // false for an invalid rectangle.
 bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr);
+// No window set up, nothing pending and no program run, for tests.
+void ResetOutputWindow();
 // A command tail split into words as a DOS C start-up splits it.
 std::vector<std::string> TailWords(std::string_view tail);

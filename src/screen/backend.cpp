@@ -18,9 +18,14 @@ bool noKeyboard(int, DecodedKey&) {
 
 int noInput() { return -1; }
 
-ScreenBackend gBackend{nothing, noKeyboard, nothing, pauseNothing, normalRows, colour, nothing, nothing, nothing, noInput};
+constexpr ScreenBackend kNoDevice{nothing, noKeyboard, nothing, pauseNothing, normalRows,
+                                  colour,  nothing,    nothing, nothing,      noInput};
+
+ScreenBackend gBackend = kNoDevice;
 
 }  // namespace
+
+void ResetBackend() { gBackend = kNoDevice; }
 
 void InstallBackend(const ScreenBackend& backend) { gBackend = backend; }
 

@@ -18,6 +18,8 @@ struct ScreenBackend {
 };
 
 void InstallBackend(const ScreenBackend& backend);
+// Back to no device, as at start, for tests.
+void ResetBackend();
 
 void BackendPresent();
 bool BackendReadKey(int timeoutMs, DecodedKey& key);

@@ -14,3 +14,5 @@ constexpr std::array<uint8_t, kColourEntries> kMonochromeDefaults{
 void SetDefaultColours(bool colourScreen) {
   ColourTable = colourScreen ? kColourDefaults : kMonochromeDefaults;
 }
+
+void ResetColours() { ColourTable = {}; }

@@ -34,5 +34,7 @@ extern std::array<uint8_t, kColourEntries> ColourTable;
 
 // The colour screen's or the monochrome screen's defaults.
 void SetDefaultColours(bool colourScreen);
+// All entries 0, as before start-up sets them, for tests.
+void ResetColours();
 
 inline int Colour(ColourEntry entry) { return ColourTable[entry]; }

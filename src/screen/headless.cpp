@@ -62,9 +62,13 @@ void closeTypedPipe() {
 
 }  // namespace
 
-void UseHeadlessScreen(int deviceRows, bool colour) {
+void ResetHeadlessDevice() {
   closeTypedPipe();
   gDevice = HeadlessDevice{};
+}
+
+void UseHeadlessScreen(int deviceRows, bool colour) {
+  ResetHeadlessDevice();
   gDevice.Rows = deviceRows;
   gDevice.Colour = colour;
   InstallBackend(

@@ -42,3 +42,6 @@ int ResumeCount();
 // Bytes the keyboard sends to a child program while it runs.
 void TypeForChild(std::string_view bytes);
 bool DeviceReleased();
+
+// No keys, counts or pipe left; the device stays installed if it was.
+void ResetHeadlessDevice();

@@ -26,6 +26,10 @@ bool readKey(int timeoutMs, KeyCode& code) {
 
 MousePosition LastMousePosition() { return gLastMouse; }
 
+void ResetKeyboard() {
+  gLastMouse = MousePosition{};
+}
+
 KeyCode GetKey() {
   BackendPresent();
   KeyCode code = 0;

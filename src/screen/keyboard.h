@@ -13,6 +13,8 @@ struct MousePosition {
 // The cell the pointer was on when the last key came from the mouse; {0, 0}
 // after any other key.
 MousePosition LastMousePosition();
+// No key read yet, for tests.
+void ResetKeyboard();
 
 KeyCode GetKey();
 // Waits up to `ms` in steps of 100 ms; a key ends the wait and is used up.

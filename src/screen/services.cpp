@@ -1,6 +1,7 @@
 #include "screen/services.h"
 
 #include "screen/backend.h"
+#include "screen/keyboard.h"
 #include "screen/video.h"
 #include "screen/windows.h"
 
@@ -38,4 +39,7 @@ void RestoreStartMode() {
 
 bool ColourAdapter() { return BackendColourDevice(); }
 
-void ResetScreenServices() { InitScreenServices(); }
+void ResetScreenServices() {
+  InitScreenServices();
+  ResetKeyboard();
+}

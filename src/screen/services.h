@@ -11,5 +11,6 @@ void RestoreStartMode();
 // True when the device shows colours (the colour palette is the default).
 bool ColourAdapter();
 
-// Empties the screen, windows, slots and key state, for tests.
+// Empties the screen, windows, slots and key state, and takes the blank
+// 25-row screen as the mode found at start-up, for tests.
 void ResetScreenServices();

@@ -331,3 +331,10 @@ bool UseTerminalScreen(std::string& problem) {
                                rawInputFd});
   return true;
 }
+
+void ResetTerminalScreen() {
+  release();
+  gTerm = TerminalState();
+  gResized = 0;
+  gRepaint = 0;
+}

@@ -8,3 +8,7 @@
 // and installs it as the screen device. Nothing is drawn until the first
 // screen update. On failure returns false with a message for the user.
 bool UseTerminalScreen(std::string& problem);
+
+// Gives back a terminal still held, then forgets it, for tests. The signal
+// handlers stay installed; with no terminal held they leave it alone.
+void ResetTerminalScreen();

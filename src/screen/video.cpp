@@ -55,6 +55,8 @@ const Cell* ScreenCells() { return gCells.data(); }
 CursorState Cursor() { return gCursor; }
 uint64_t ScreenGeneration() { return gGeneration; }
 
+// The generation is not reset: a reset is one more change, and a back end
+// that compares generations must see it.
 void ResetVideo() {
   ScreenRows = kNormalRows;
   clearCells();

@@ -61,14 +61,15 @@ void PrintOutcome() {
 }
 
 void FatalError(std::string_view message) {
-  const int top = WindowRowOffset;
-  OpenGrowingWindow(Rect{9, top + 7, 71, top + 15}, Colour(MessageFore), Colour(MessageBack), kShadowedSingleFrame);
+  const int rowOffset = WindowRowOffset;
+  OpenGrowingWindow(Rect{9, rowOffset + 7, 71, rowOffset + 15}, Colour(MessageFore), Colour(MessageBack),
+                    kShadowedSingleFrame);
   const auto line = [](int row, std::string_view text) {
     WriteAt(11, row, Colour(MessageFore), Colour(MessageBack), CentreText(text, kFatalTextWidth, ' '));
   };
-  line(top + 9, "A fatal error has occurred!");
-  line(top + 11, message.substr(0, 255));
-  line(top + 13, "Press any key to exit Zorvalink and return to DOS");
+  line(rowOffset + 9, "A fatal error has occurred!");
+  line(rowOffset + 11, message.substr(0, 255));
+  line(rowOffset + 13, "Press any key to exit Zorvalink and return to DOS");
   GetKey();
   PrintOutcome();
   // Said again where it stays readable once the screen is gone.

@@ -96,6 +96,8 @@ void SetDefaultSetup(SetupRecord& setup) {
   SetFieldText(setup.ExternalRdFileName, "SCANCRC.CRC");
 }
 
+void ResetCurrentSetup() { CurrentSetup = SetupRecord{}; }
+
 std::array<uint8_t, kSetupRecordSize> SetupBytes(const SetupRecord& setup) {
   std::array<uint8_t, kSetupRecordSize> bytes;
   std::memcpy(bytes.data(), &setup, kSetupRecordSize);

@@ -94,6 +94,8 @@ enum Language : uint8_t { kEnglish = 0, kFrench = 1, kSpanish = 2 };
 extern SetupRecord CurrentSetup;
 
 void SetDefaultSetup(SetupRecord& setup = CurrentSetup);
+// Every byte 0, as before a setup is loaded, for tests.
+void ResetCurrentSetup();
 
 std::array<uint8_t, kSetupRecordSize> SetupBytes(const SetupRecord& setup);
 SetupRecord SetupFromBytes(const uint8_t (&bytes)[kSetupRecordSize]);

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "app/reset.h"
 #include "app/startup.h"
-#include "dos/drives.h"
 #include "screen/headless.h"
 #include "screen/video.h"
 #include "setup/state.h"
@@ -58,8 +58,8 @@ const CommandLineCase kCommandLines[] = {
 
 TEST(CommandLine, SwitchesSetTheShellState) {
   for (const CommandLineCase& c : kCommandLines) {
+    ResetShell();
     UseHeadlessScreen(50);
-    ResetShellState();
     ColourScreen = true;
     ProgramArguments = c.arguments;
     ReadCommandLine();
@@ -73,7 +73,7 @@ TEST(CommandLine, SwitchesSetTheShellState) {
     EXPECT_EQ(ScreenRows, c.want.rows) << c.name;
     EXPECT_EQ(CommandLineAsksForBatch(), c.want.batch) << c.name;
   }
-  ProgramArguments.clear();
+  ResetShell();
 }
 
 struct AnswerCase {
@@ -111,8 +111,7 @@ TEST(CommandLine, HelpAndVersionAnswerBeforeTheDrivesAndTheTerminal) {
     if (code == kExitNormal) EXPECT_EQ(err, "") << c.name;
     else EXPECT_EQ(out, "") << c.name;
   }
-  ResetDriveMap();
-  ProgramArguments.clear();
+  ResetShell();
 }
 
 TEST(CommandLine, UsageNamesEverySwitchWithinEightyColumns) {

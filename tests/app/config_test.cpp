@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/reset.h"
 #include "app/startup.h"
 #include "dialogs/help.h"
 #include "dos/drives.h"
@@ -31,6 +32,7 @@ namespace {
 class Configuration : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     root_ = fs::temp_directory_path() / ("zorvalink-config-" + std::to_string(getpid()) + "-" +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
@@ -38,7 +40,6 @@ class Configuration : public ::testing::Test {
     old_ = fs::current_path();
     fs::current_path(root_ / "c/WORK");
     mapDrives("C=" + host("c"));
-    ResetShellState();
     UseHeadlessScreen();
     MenuInit();
     PickListInit();
@@ -47,8 +48,7 @@ class Configuration : public ::testing::Test {
   void TearDown() override {
     fs::current_path(old_);
     fs::remove_all(root_);
-    ResetDriveMap();
-    ResetMountInfoSource();
+    ResetShell();
   }
 
   void mapDrives(const std::string& map) {

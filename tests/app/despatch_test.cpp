@@ -35,7 +35,6 @@ class Menus : public DosTree {
  protected:
   void SetUp() override {
     DosTree::SetUp();
-    ResetShellState();
     WorkDir = "C:\\TOOLS\\";
     ScanProgram = "C:\\BIN\\SCAN.EXE";
     SetDefaultSetup();

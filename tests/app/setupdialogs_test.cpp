@@ -23,7 +23,6 @@ class LoadSetup : public DosTree {
   void SetUp() override {
     DosTree::SetUp();
     UseHeadlessScreen();
-    ResetShellState();
     WorkDir = "C:\\TOOLS\\";
     DefaultSetupName = "SETUP";
     MenuInit();

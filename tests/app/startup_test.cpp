@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/cmdline.h"
+#include "app/reset.h"
 #include "dos/find.h"
 #include "dos/paths.h"
 #include "dos/pathsearch.h"
@@ -40,8 +41,7 @@ class StartUp : public ::testing::Test {
     fs::current_path(dir_);
     // The shell's own files go to the program directory that ZORVALIN names.
     setenv("ZORVALIN", dir_.c_str(), 1);
-    ResetShellState();
-    ProgramArguments.clear();
+    ResetShell();
     SetDefaultSetup();
     SetDefaultColours(true);
     UseHeadlessScreen();

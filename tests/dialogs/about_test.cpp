@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/reset.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/services.h"
@@ -28,7 +29,7 @@ std::string statusText() {
 class About : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellState();
+    ResetShell();
     WorkDir = "C:\\NO-HELP-HERE\\";  // F1 finds no help file wherever the test runs
     SetDefaultColours(true);
     UseHeadlessScreen();

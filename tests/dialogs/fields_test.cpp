@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reset.h"
 #include "dialogs/fieldtable.h"
 #include "screen/headless.h"
 #include "screen/video.h"
@@ -63,12 +64,12 @@ bool runEnds() {
 class Fields : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     UseHeadlessScreen();
-    ResetFieldEngine();
     gText.clear();
     gSecond.clear();
   }
-  void TearDown() override { ResetFieldEngine(); }
+  void TearDown() override { ResetShell(); }
 };
 
 TEST_F(Fields, ANeighbourOfNoFieldStoresAndEndsTheRun) {

@@ -101,9 +101,7 @@ class Help : public DosTree {
   void SetUp() override {
     DosTree::SetUp();
     UseHeadlessScreen();
-    ResetShellState();
     SetDefaultColours(true);
-    HelpInit();
     WorkDir = "C:\\WORK\\";
   }
 

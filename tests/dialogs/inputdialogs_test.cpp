@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reset.h"
 #include "dialogs/fields.h"
 #include "dialogs/helphooks.h"
 #include "screen/colours.h"
@@ -31,13 +32,12 @@ void pushKeys(const Keys& keys) {
 class InputDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
-    fresh();
-    ResetShellState();
+    ResetShell();
+    UseHeadlessScreen();
     SetDefaultSetup();
     SetDefaultColours(true);
-    HelpTopic = 0;
   }
-  void TearDown() override { ResetFieldEngine(); }
+  void TearDown() override { ResetShell(); }
 
   void fresh() {
     UseHeadlessScreen();

@@ -56,7 +56,6 @@ class Viewer : public DosTree {
  protected:
   void SetUp() override {
     DosTree::SetUp();
-    ResetShellState();
     WorkDir = "C:\\WORK\\";
     SetDefaultColours(true);
     UseHeadlessScreen();

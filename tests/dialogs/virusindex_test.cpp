@@ -49,18 +49,12 @@ class VirusIndex : public DosTree {
  protected:
   void SetUp() override {
     DosTree::SetUp();
-    fresh();
-    ResetShellState();
+    UseHeadlessScreen(25);
     SetDefaultSetup();
     SetDefaultColours(true);
     PickListInit();
     WorkDir = "C:\\TOOLS\\";
   }
-  void TearDown() override {
-    ResetFieldEngine();
-    DosTree::TearDown();
-  }
-
   void fresh() {
     UseHeadlessScreen(25);
     ResetFieldEngine();

@@ -103,10 +103,6 @@ class DriveTypes : public DosTree {
                      " nfs4 rw 0 0\n/dev/sdb2 " + std::string(root_ / "with\\040blank") + " vfat rw 0 0\n";
     SetMountInfoSource(MountInfoSource{[] { return mountTextRef(); }, removableSource});
   }
-  void TearDown() override {
-    ResetMountInfoSource();
-    DosTree::TearDown();
-  }
 };
 
 TEST_F(DriveTypes, FromTheMountTableOrTheMap) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reset.h"
 #include "screen/headless.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -23,6 +24,7 @@ void recordingDespatcher(uint16_t& code, uint8_t& action) {
 class Engine : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     UseHeadlessScreen();
     MenuInit();
     MenuSetDespatcher(recordingDespatcher);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config.h"
+#include "app/reset.h"
 #include "dialogs/help.h"
 #include "menu/engine.h"
 
@@ -70,12 +71,11 @@ class PickListTest : public ::testing::Test {
   void SetUp() override { freshStart(); }
 
   static void freshStart() {
+    ResetShell();
     UseHeadlessScreen();
     SetDefaultColours(true);
-    ResetShellState();
     SetDefaultSetup();
     useStartUpSettings();
-    PickSelected = {};
     FillArea({1, 1, 80, 25}, 2, 1, kFill);
   }
 };

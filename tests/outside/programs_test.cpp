@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/reset.h"
 #include "dos/textfile.h"
 #include "scanner/virusreport.h"
 #include "support/clamd_fixture.h"
@@ -66,7 +67,10 @@ class ProgramTree {
 
 class OutsidePrograms : public ::testing::Test, protected ProgramTree {
  protected:
-  void SetUp() override { makeTree(); }
+  void SetUp() override {
+    ResetShell();
+    makeTree();
+  }
   void TearDown() override { removeTree(); }
 };
 

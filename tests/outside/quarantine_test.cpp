@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/reset.h"
 #include "support/file_text.h"
 #include "support/scoped_environment.h"
 
@@ -66,6 +67,7 @@ bool Exists(const std::string& path) {
 class QuarantineStore : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     files_ = MakeTemporaryDirectory(fs::temp_directory_path().string());
     ASSERT_FALSE(files_.empty());
     useStore(files_ + "/store");

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <utility>
 
+#include "app/reset.h"
 #include "dos/drives.h"
 #include "dos/paths.h"
 #include "outside/sha256.h"
@@ -37,6 +38,7 @@ struct WalkResult {
 class Validation : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     std::string pattern = (fs::temp_directory_path() / "zorvalink-validation-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     root_ = pattern;
@@ -54,7 +56,7 @@ class Validation : public ::testing::Test {
   void TearDown() override {
     fs::current_path(old_);
     fs::remove_all(root_);
-    ResetDriveMap();
+    ResetShell();
   }
 
   std::string host(const std::string& relative) const { return (root_ / relative).string(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/reset.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keys.h"
@@ -80,6 +81,7 @@ std::string selectedName() { return RowChars(kFirstListRow, kPaneCol, kPaneCol +
 class Vsum : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     UseHeadlessScreen(25, true);
     SetDefaultColours(true);
   }

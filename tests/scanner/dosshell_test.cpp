@@ -78,7 +78,6 @@ class DosShell : public DosTree {
   void SetUp() override {
     DosTree::SetUp();
     for (const char* dir : {"c/Bin", "record", "tmp", "shells"}) std::filesystem::create_directories(root_ / dir);
-    ResetShellState();
     WorkDir = "C:\\WORK\\";
     SetDefaultSetup();
     SetDefaultColours(true);

@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "app/reset.h"
 #include "dos/pty.h"
 #include "screen/headless.h"
 #include "screen/video.h"
@@ -31,6 +32,7 @@ void putAll(std::string_view bytes) {
 class WindowChars : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     UseHeadlessScreen();
     FillArea({1, 1, 80, 25}, 7, 0, '.');
     GotoXY(kLeft, kTop);

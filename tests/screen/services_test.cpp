@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reset.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/keyboard.h"
@@ -38,6 +39,7 @@ TEST(LineModes, RestoreStartModeClearsAndPutsBackTheCursor) {
 class Status : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     UseHeadlessScreen();
     SetDefaultColours(true);
     FillArea({1, 1, 80, 25}, 7, 0, 'x');

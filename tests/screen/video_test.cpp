@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reset.h"
 #include "screen/headless.h"
 
 namespace {
 
 class Video : public ::testing::Test {
  protected:
-  void SetUp() override { UseHeadlessScreen(); }
+  void SetUp() override {
+    ResetShell();
+    UseHeadlessScreen();
+  }
 };
 
 TEST_F(Video, WriteAtRunsOnIntoTheNextRowLikeVideoMemory) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/reset.h"
 #include "screen/headless.h"
 #include "screen/services.h"
 
@@ -10,6 +11,7 @@ namespace {
 class Windows : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     UseHeadlessScreen();
     FillArea({1, 1, 80, 25}, 2, 1, 177);
   }

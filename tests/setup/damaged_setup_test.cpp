@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "app/reset.h"
 #include "menu/engine.h"
 #include "menu/tree.h"
 #include "scanner/avcommand.h"
@@ -17,8 +18,8 @@
 namespace {
 
 TEST(DamagedSetup, AnyBytesGiveBoundedTextsAndTails) {
+  ResetShell();
   UseHeadlessScreen();
-  ResetShellState();
   NoWriteMode = true;  // tails only, nothing written
   WorkDir = "C:\\TOOLS\\";
   DriveCount = 3;

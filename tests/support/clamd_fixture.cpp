@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/reset.h"
+
 extern char** environ;
 
 std::string ClamdFixture::dir_;
@@ -151,6 +153,7 @@ void ClamdFixture::TearDownTestSuite() {
 }
 
 void ClamdFixture::SetUp() {
+  ResetShell();
   if (dir_.empty() && startProblem_.empty()) GTEST_SKIP() << "clamd is not installed";
   ASSERT_TRUE(startProblem_.empty()) << startProblem_;
 }

@@ -1,5 +1,5 @@
 // A small tree of host directories mapped as drives C: and D:, with the
-// current directory at C:\WORK.
+// current directory at C:\WORK, over a freshly reset shell.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,11 +9,13 @@
 #include <fstream>
 #include <string>
 
+#include "app/reset.h"
 #include "dos/drives.h"
 
 class DosTree : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     root_ = std::filesystem::temp_directory_path() /
             ("zorvalink-dos-" + std::to_string(getpid()) + "-" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -27,7 +29,7 @@ class DosTree : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(root_);
-    ResetDriveMap();
+    ResetShell();
   }
 
   std::string host(const std::string& relative) const { return (root_ / relative).string(); }

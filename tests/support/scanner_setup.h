@@ -12,7 +12,6 @@ class ScannerSetup : public DosTree {
  protected:
   void SetUp() override {
     DosTree::SetUp();
-    ResetShellState();
     WorkDir = "C:\\TOOLS\\";
     DriveList = {"A: (FD)", "B: (FD)", "C: (HD)"};
     DriveCount = 3;

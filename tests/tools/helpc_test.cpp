@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "app/reset.h"
 #include "support/file_text.h"
 #include "support/help_sources.h"
 
@@ -14,6 +15,7 @@ namespace {
 class HelpCompiler : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetShell();
     dir_ = std::filesystem::temp_directory_path() /
            ("zorvalink-helpc-" + std::to_string(getpid()) + "-" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());

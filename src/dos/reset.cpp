@@ -1,0 +1,10 @@
+#include "dos/reset.h"
+
+#include "dos/drives.h"
+#include "dos/paths.h"
+
+void ResetDosState() {
+  ResetDriveMap();
+  ResetMountInfoSource();
+  ResetDirectoryListings();
+}

@@ -1,0 +1,5 @@
+#include "scanner/reset.h"
+
+#include "scanner/window.h"
+
+void ResetScannerState() { ResetOutputWindow(); }
