@@ -315,6 +315,34 @@ TEST_F(Validation, AForeignOrUnreadableCheckFileIsLeftAlone) {
   EXPECT_EQ(FileText(host("OUTSIDE.AV")), kAvHeader) << "a link is not followed";
 }
 
+// Check files written by an earlier build must read the same, so the bytes
+// written for files of known contents, mode and time are fixed here. The
+// large file crosses every read and hash block boundary.
+TEST_F(Validation, WritesCheckFilesByteForByte) {
+  std::string large;
+  for (int i = 0; i < 200000; ++i) large += static_cast<char>(i * 7 % 251);
+  makeFile("TOOLS/SUB/C.DAT", large);
+  for (const char* file : {"WORK/A.COM", "WORK/B.EXE", "TOOLS/SUB/C.DAT"}) {
+    ASSERT_EQ(chmod(host(file).c_str(), 0640), 0);
+    const timespec times[2] = {{1000000000, 0}, {1234567890, 123456789}};
+    ASSERT_EQ(utimensat(AT_FDCWD, host(file).c_str(), times, 0), 0);
+  }
+  ASSERT_TRUE(walk(ValidationAction::AddAv).Finished);
+  ASSERT_TRUE(walk(ValidationAction::AddRdAv).Finished);
+  ASSERT_TRUE(walk(ValidationAction::AddNamed, host("CHECKS.LST")).Finished);
+  const std::string a = "bf41cf94047f1a3443ca654a235bc8f830f7997da9b6f3b2b041a866bc6e3b6f 10 ";
+  const std::string b = "54811cbc6c86311729b0a33e26c89087881b36b9ca3217d15cb5196e35f9a7e3 11 ";
+  const std::string c = "ff41b7e9cc397e9de1484b9ba8bd73b47c1bdfbc363d738bde401789cca5ef56 200000 ";
+  const std::string rd = "0640 1234567890.123456789 ";
+  const std::pair<const char*, std::string> kWritten[] = {
+      {"WORK/ZVCODES.AV", kAvHeader + a + "A.COM\r\n" + b + "B.EXE\r\n"},
+      {"TOOLS/SUB/ZVCODES.RD", kRdHeader + c + rd + "C.DAT\r\n"},
+      {"CHECKS.LST", kRdHeader + c + rd + "C:\\TOOLS\\SUB\\C.DAT\r\n" + a + rd + "C:\\WORK\\A.COM\r\n" + b + rd +
+                         "C:\\WORK\\B.EXE\r\n"},
+  };
+  for (const auto& [file, want] : kWritten) EXPECT_EQ(FileText(host(file)), want) << file;
+}
+
 TEST_F(Validation, CheckFilesAreNeverRecorded) {
   for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(walk(ValidationAction::AddAv).Finished);
   ASSERT_TRUE(walk(ValidationAction::AddRdAv).Finished);
