@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dos/files.h"
+#include "screen/text.h"
 
 namespace {
 

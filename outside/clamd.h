@@ -1,8 +1,6 @@
 // Talking to a running clamd: over its local socket or TCP.
 #pragma once
 
-#include "outside/printable.h"
-
 #include <string>
 
 #include "outside/engine.h"

@@ -14,12 +14,12 @@
 #include "outside/output.h"
 #include "outside/pool.h"
 #include "outside/quarantine.h"
-#include "outside/printable.h"
 #include "outside/selection.h"
 #include "outside/tags.h"
 #include "outside/switches.h"
 #include "outside/targets.h"
 #include "outside/version.h"
+#include "screen/text.h"
 
 namespace {
 

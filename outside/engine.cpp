@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "outside/clamd.h"
+#include "screen/text.h"
 
 struct Engine {
   cl_engine* Local = nullptr;  // every database, or with clamd only the extras

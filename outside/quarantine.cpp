@@ -18,6 +18,7 @@
 
 #include "dos/files.h"
 #include "outside/quarantine_record.h"
+#include "screen/text.h"
 
 namespace {
 

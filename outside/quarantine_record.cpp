@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <map>
 
+#include "screen/text.h"
+
 namespace {
 
 constexpr std::string_view kRecordFormat = "1";

@@ -3,8 +3,6 @@
 // file itself holds only printable ASCII.
 #pragma once
 
-#include "outside/printable.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -1,7 +1,6 @@
 #include "outside/targets.h"
 
 #include "dos/paths.h"
-#include "outside/printable.h"
 #include "screen/text.h"
 
 namespace {

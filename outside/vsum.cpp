@@ -21,6 +21,7 @@
 #include "screen/text.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "setup/console.h"
 #include "setup/ending.h"
 #include "outside/tail.h"
 #include "outside/version.h"
@@ -337,17 +338,6 @@ bool handleKey(ListView& view, KeyCode key, bool extended) {
 
 // ---- the program
 
-// Control bytes of a file name must not reach the terminal.
-std::string printable(std::string text) {
-  for (char& ch : text)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
-  return text;
-}
-
-void printProblem(const std::string& problem) {
-  for (const std::string& line : WrapAtBlanks(printable(problem), 79)) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 [[noreturn]] void endOnHangUp(int signal) {
   GiveScreenBack();
   std::fprintf(stderr, "VSUM ended: %s.\n", signal == SIGTERM ? "asked to end" : "the terminal hung up");
@@ -391,7 +381,7 @@ int VsumMain(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     if (argv[i][0] == '-') {
-      printProblem("VSUM: " + std::string(argv[i]) + " is not understood.");
+      ProblemLines("VSUM: " + std::string(argv[i]) + " is not understood.");
       std::fputs(kUsage, stderr);
       return kVsumExitNoList;
     }
@@ -402,20 +392,20 @@ int VsumMain(int argc, char** argv) {
   std::string problem;
   if (!ParseCommandTail(TailFromArguments(argc, argv), {}, tail, problem) ||
       tail.Targets.size() + tail.Tags.size() > 1) {
-    printProblem("VSUM: " + (problem.empty() ? std::string("give one name at most.") : problem));
+    ProblemLines("VSUM: " + (problem.empty() ? std::string("give one name at most.") : problem));
     std::fputs(kUsage, stderr);
     return kVsumExitNoList;
   }
   std::vector<std::string> names = tail.Targets;
   for (const std::string& tag : tail.Tags) names.push_back(tag);
   if (!LoadDriveMapFromEnvironment(problem)) {
-    printProblem("VSUM: " + problem);
+    ProblemLines("VSUM: " + problem);
     return kVsumExitNoList;
   }
   const std::string path = FindVirusList(RunningProgramPath());
   VirusList list;
   if (path.empty() || !ReadVirusList(path, list)) {
-    printProblem(path.empty() ? "VSUM: the virus list VIRLIST.TXT is neither beside VSUM nor in the current "
+    ProblemLines(path.empty() ? "VSUM: the virus list VIRLIST.TXT is neither beside VSUM nor in the current "
                                 "directory nor along PATH."
                               : "VSUM: the virus list " + path + " cannot be read.");
     return kVsumExitNoList;
@@ -424,7 +414,7 @@ int VsumMain(int argc, char** argv) {
     // The screen layer names the shell; the user started VSUM.
     constexpr std::string_view kShellName = "Zorvalink";
     if (problem.rfind(kShellName, 0) == 0) problem.replace(0, kShellName.size(), "VSUM");
-    printProblem(problem);
+    ProblemLines(problem);
     return kVsumExitNoList;
   }
   InitScreenServices();

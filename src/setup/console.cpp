@@ -4,6 +4,7 @@
 #include <string>
 
 #include "screen/cp437.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -23,3 +24,9 @@ void ConsoleLine(std::string_view text) { writeLine(stdout, text); }
 void BulletLine(std::string_view text) { ConsoleLine("\xFE " + std::string(text)); }
 
 void ErrorLine(std::string_view text) { writeLine(stderr, text); }
+
+void ProblemLines(std::string_view problem) {
+  constexpr size_t kLineWidth = 79;
+  for (const std::string& line : WrapAtBlanks(PrintableText(problem), kLineWidth))
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
