@@ -146,18 +146,21 @@ void writeSummary(CleanRun& run) {
   line(run.Text->NotReadable, run.NotReadable);
 }
 
-int fail(CleanRun& run, const std::string& message) {
-  WriteLine(run.Out, std::string(kProgram) + ": " + message);
+// A refusal that already names the program, as the drive map's does.
+int refuse(CleanRun& run, const std::string& line) {
+  WriteLine(run.Out, line);
   CloseReport(run.Out);
   return kCleanErrors;
 }
+
+int fail(CleanRun& run, const std::string& message) { return refuse(run, std::string(kProgram) + ": " + message); }
 
 }  // namespace
 
 int RunCleaner(std::string_view tailText) {
   CleanRun run;
   std::string problem;
-  if (!LoadDriveMapFromEnvironment(problem)) return fail(run, problem);
+  if (!LoadDriveMapFromEnvironment(kProgram, problem)) return refuse(run, problem);
   if (!ParseCommandTail(tailText, CleanSwitches(), run.Tail, problem)) {
     // AutoClean reads the report of every run; a refusal must be in it.
     const std::string report = ReportNamedIn(tailText);

@@ -199,10 +199,15 @@ void writeSummary(ScanRun& run, double seconds) {
   WriteLine(run.Out, run.Count.Viruses ? run.Text->VirusWarning : run.Text->NoVirus);
 }
 
-int fail(ProgramOutput& out, const std::string& programName, const std::string& message) {
-  WriteLine(out, programName + ": " + message);
+// A refusal that already names the program, as the drive map's does.
+int refuse(ProgramOutput& out, const std::string& line) {
+  WriteLine(out, line);
   CloseReport(out);
   return kScanErrors;
+}
+
+int fail(ProgramOutput& out, const std::string& programName, const std::string& message) {
+  return refuse(out, programName + ": " + message);
 }
 
 }  // namespace
@@ -210,7 +215,7 @@ int fail(ProgramOutput& out, const std::string& programName, const std::string& 
 int RunScanner(const std::string& programName, std::string_view tailText) {
   ScanRun run;
   std::string problem;
-  if (!LoadDriveMapFromEnvironment(problem)) return fail(run.Out, programName, problem);
+  if (!LoadDriveMapFromEnvironment(programName, problem)) return refuse(run.Out, problem);
   if (!ParseCommandTail(tailText, ScanSwitches(), run.Tail, problem)) return fail(run.Out, programName, problem);
   run.Text = &MessagesFor(run.Tail);
 

@@ -29,6 +29,8 @@
 
 namespace {
 
+// How the layers below name VSUM in what they tell the user.
+constexpr const char* kProgramName = "VSUM";
 constexpr const char* kListName = "VIRLIST.TXT";
 constexpr const char* kUsage =
     "Usage: VSUM [NAME]\n"
@@ -398,8 +400,8 @@ int VsumMain(int argc, char** argv) {
   }
   std::vector<std::string> names = tail.Targets;
   for (const std::string& tag : tail.Tags) names.push_back(tag);
-  if (!LoadDriveMapFromEnvironment(problem)) {
-    ProblemLines("VSUM: " + problem);
+  if (!LoadDriveMapFromEnvironment(kProgramName, problem)) {
+    ProblemLines(problem);
     return kVsumExitNoList;
   }
   const std::string path = FindVirusList(RunningProgramPath());
@@ -410,10 +412,7 @@ int VsumMain(int argc, char** argv) {
                               : "VSUM: the virus list " + path + " cannot be read.");
     return kVsumExitNoList;
   }
-  if (!UseTerminalScreen(problem)) {
-    // The screen layer names the shell; the user started VSUM.
-    constexpr std::string_view kShellName = "Zorvalink";
-    if (problem.rfind(kShellName, 0) == 0) problem.replace(0, kShellName.size(), "VSUM");
+  if (!UseTerminalScreen(kProgramName, problem)) {
     ProblemLines(problem);
     return kVsumExitNoList;
   }

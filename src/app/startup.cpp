@@ -34,6 +34,8 @@
 #include "setup/state.h"
 
 const char* const kTitle = "Zorvalink 1.40 English version";
+// How the layers below name the program in what they tell the user.
+constexpr const char* kShellName = "Zorvalink";
 
 namespace {
 
@@ -75,7 +77,7 @@ bool currentDirectoryOnADrive(std::string& problem) {
 // A batch run needs nobody at a terminal: started from cron or a script it
 // runs on a screen nobody sees.
 bool chooseScreen(std::string& problem) {
-  if (UseTerminalScreen(problem)) return true;
+  if (UseTerminalScreen(kShellName, problem)) return true;
   if (!CommandLineAsksForBatch()) return false;
   UseUnattendedScreen();
   return true;
@@ -94,7 +96,7 @@ int Main(int argc, char** argv) {
   ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (AnswerHelpOrVersion()) return kExitNormal;
   std::string problem;
-  if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
+  if (!LoadDriveMapFromEnvironment(kShellName, problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
     ProblemLines(problem);
     return kExitCannotStart;
   }

@@ -82,7 +82,7 @@ TEST_F(Files, ReadsAsMuchAsThereIsUpToTheLimit) {
 // Such a file says it is empty and yet has text.
 TEST_F(Files, AFileThatDoesNotKnowItsSizeIsReadWhole) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("C=" + host("c") + ";P=/proc/self", problem)) << problem;
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "C=" + host("c") + ";P=/proc/self", problem)) << problem;
   std::string maps;
   ASSERT_TRUE(ReadWholeFile("P:\\SMAPS", maps));
   EXPECT_GT(maps.size(), 4096u) << "more than a first read takes";

@@ -79,7 +79,7 @@ TEST_F(Paths, HostToDos) {
 
 TEST_F(Paths, LongestRootWins) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("C=" + host("") + ";E=" + host("c/Tools"), problem)) << problem;
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "C=" + host("") + ";E=" + host("c/Tools"), problem)) << problem;
   EXPECT_EQ(HostToDos(host("c/Tools/Sub")), "E:\\SUB");
   EXPECT_EQ(HostToDos(host("c/lower")), "C:\\C\\LOWER");
 }

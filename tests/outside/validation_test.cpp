@@ -44,7 +44,7 @@ class Validation : public ::testing::Test {
     fs::create_directories(root_ / "TOOLS/SUB");
     environment_.set(kDriveMapVariable, "C=" + root_.string());
     std::string problem;
-    ASSERT_TRUE(LoadDriveMapFromEnvironment(problem)) << problem;
+    ASSERT_TRUE(LoadDriveMapFromEnvironment("SCAN.EXE", problem)) << problem;
     old_ = fs::current_path();
     fs::current_path(root_ / "WORK");
     makeFile("WORK/A.COM", "first file");
