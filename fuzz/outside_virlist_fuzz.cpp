@@ -5,7 +5,7 @@
 
 #include "dos/textfile.h"
 #include "fuzz_support.h"
-#include "outside/virlist.h"
+#include "outside/virlist/virlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> lines = SplitTextLines(fuzz::AsText(data, size));

@@ -1,0 +1,25 @@
+// Talking to a running clamd: over its local socket or TCP.
+#pragma once
+
+#include <string>
+
+#include "outside/engine/engine.h"
+
+struct ClamdAddress {
+  std::string SocketPath;  // a local socket, or else
+  std::string Host;        // a TCP host and port
+  std::string Port;
+};
+
+// "/path/socket" (or any text without a ":port" ending) is a local socket;
+// "host:port" and "[v6 address]:port" are TCP.
+bool ParseClamdAddress(const std::string& text, ClamdAddress& address, std::string& problem);
+std::string ClamdAddressText(const ClamdAddress& address);
+
+// True when the daemon answers PONG.
+bool PingClamd(const ClamdAddress& address, std::string& problem);
+
+// Streams the file open on `fd` (from its start) to the daemon; one
+// connection per call.
+ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd);
+
