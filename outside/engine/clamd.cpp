@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/descriptor.h"
 #include "dos/files.h"
 #include "screen/text.h"
 
@@ -23,16 +24,6 @@ constexpr int kPingTimeoutSeconds = 10;
 constexpr size_t kChunkSize = 64 * 1024;
 // Replies are one line ("stream: <name> FOUND"); more is not a reply.
 constexpr size_t kMaxReply = 4096;
-
-struct Descriptor {
-  int Fd = -1;
-  Descriptor() = default;
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (Fd >= 0) close(Fd);
-  }
-};
 
 bool allDigits(std::string_view text) {
   if (text.empty() || text.size() > 5) return false;
@@ -54,58 +45,56 @@ std::string errnoText(int error) {
   return std::strerror(error);
 }
 
-int connectLocal(const std::string& path, int seconds, std::string& problem) {
+Descriptor connectLocal(const std::string& path, int seconds, std::string& problem) {
   sockaddr_un where{};
   where.sun_family = AF_UNIX;
   if (path.size() >= sizeof where.sun_path) {
     problem = "the socket path is too long";
-    return -1;
+    return Descriptor();
   }
   std::memcpy(where.sun_path, path.data(), path.size());
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
+  Descriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!fd.Valid()) {
     problem = errnoText(errno);
-    return -1;
+    return fd;
   }
-  setTimeouts(fd, seconds);
-  if (connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+  setTimeouts(fd.Get(), seconds);
+  if (connect(fd.Get(), reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
     problem = errnoText(errno);
-    close(fd);
-    return -1;
+    fd.Reset();
   }
   return fd;
 }
 
-int connectTcp(const std::string& host, const std::string& port, int seconds, std::string& problem) {
+Descriptor connectTcp(const std::string& host, const std::string& port, int seconds, std::string& problem) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (int error = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); error != 0) {
     problem = gai_strerror(error);
-    return -1;
+    return Descriptor();
   }
-  int fd = -1;
+  Descriptor fd;
   problem = "no address";
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) {
-    fd = socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
-    if (fd < 0) continue;
-    setTimeouts(fd, seconds);
-    if (connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+  for (addrinfo* a = found; a && !fd.Valid(); a = a->ai_next) {
+    fd.Reset(socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol));
+    if (!fd.Valid()) continue;
+    setTimeouts(fd.Get(), seconds);
+    if (connect(fd.Get(), a->ai_addr, a->ai_addrlen) != 0) {
       problem = errnoText(errno);
-      close(fd);
-      fd = -1;
+      fd.Reset();
     }
   }
   freeaddrinfo(found);
   return fd;
 }
 
-int connectTo(const ClamdAddress& address, int seconds, std::string& problem) {
+Descriptor connectTo(const ClamdAddress& address, int seconds, std::string& problem) {
   std::string why;
-  int fd = address.SocketPath.empty() ? connectTcp(address.Host, address.Port, seconds, why)
-                                      : connectLocal(address.SocketPath, seconds, why);
-  if (fd < 0) problem = "clamd at " + ClamdAddressText(address) + " cannot be reached: " + why;
+  Descriptor fd = address.SocketPath.empty() ? connectTcp(address.Host, address.Port, seconds, why)
+                                             : connectLocal(address.SocketPath, seconds, why);
+  if (!fd.Valid()) problem = "clamd at " + ClamdAddressText(address) + " cannot be reached: " + why;
   return fd;
 }
 
@@ -223,28 +212,28 @@ bool passFile(int socketFd, int fileFd, std::string& reply, std::string& problem
 struct Session {
   pid_t Owner = -1;
   std::string SocketPath;
-  int Fd = -1;
+  Descriptor Fd;
 };
 thread_local Session session;
 
 void endSession() {
-  if (session.Fd >= 0 && session.Owner == getpid()) close(session.Fd);
+  if (session.Owner != getpid()) session.Fd.Release();
   session = Session{};
 }
 
 int sessionWith(const ClamdAddress& address, std::string& problem) {
-  if (session.Fd >= 0 && session.Owner == getpid() && session.SocketPath == address.SocketPath) return session.Fd;
+  if (session.Fd.Valid() && session.Owner == getpid() && session.SocketPath == address.SocketPath)
+    return session.Fd.Get();
   endSession();
-  const int fd = connectTo(address, kReplyTimeoutSeconds, problem);
-  if (fd < 0) return -1;
+  Descriptor fd = connectTo(address, kReplyTimeoutSeconds, problem);
+  if (!fd.Valid()) return -1;
   static const char kSession[] = "zIDSESSION";
-  if (!SendAll(fd, std::string_view(kSession, sizeof kSession))) {
-    close(fd);
+  if (!SendAll(fd.Get(), std::string_view(kSession, sizeof kSession))) {
     problem = "clamd closed the connection";
     return -1;
   }
-  session = Session{getpid(), address.SocketPath, fd};
-  return fd;
+  session = Session{getpid(), address.SocketPath, std::move(fd)};
+  return session.Fd.Get();
 }
 
 // The daemon may end an idle session; one fresh session is tried then.
@@ -294,12 +283,11 @@ std::string ClamdAddressText(const ClamdAddress& address) {
 }
 
 bool PingClamd(const ClamdAddress& address, std::string& problem) {
-  Descriptor connection;
-  connection.Fd = connectTo(address, kPingTimeoutSeconds, problem);
-  if (connection.Fd < 0) return false;
+  const Descriptor connection = connectTo(address, kPingTimeoutSeconds, problem);
+  if (!connection.Valid()) return false;
   static const char kPing[] = "zPING";
   std::string reply, why;
-  if (!SendAll(connection.Fd, std::string_view(kPing, sizeof kPing)) || !readReply(connection.Fd, reply, why)) {
+  if (!SendAll(connection.Get(), std::string_view(kPing, sizeof kPing)) || !readReply(connection.Get(), reply, why)) {
     problem = "clamd at " + ClamdAddressText(address) + " does not answer: " + (why.empty() ? "the connection broke" : why);
     return false;
   }
@@ -314,16 +302,16 @@ ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
   if (lseek(fd, 0, SEEK_SET) != 0) return unreadable(std::string("cannot rewind: ") + std::strerror(errno));
   if (!address.SocketPath.empty()) return scanPassedFile(address, fd);
   std::string problem;
-  Descriptor connection;
-  connection.Fd = connectTo(address, kReplyTimeoutSeconds, problem);
-  if (connection.Fd < 0) return unreadable(problem);
+  const Descriptor connection = connectTo(address, kReplyTimeoutSeconds, problem);
+  if (!connection.Valid()) return unreadable(problem);
   static const char kInstream[] = "zINSTREAM";
-  if (!SendAll(connection.Fd, std::string_view(kInstream, sizeof kInstream))) return unreadable("clamd closed the connection");
+  if (!SendAll(connection.Get(), std::string_view(kInstream, sizeof kInstream)))
+    return unreadable("clamd closed the connection");
   std::string readProblem;
-  bool streamed = streamFile(connection.Fd, fd, readProblem);
+  bool streamed = streamFile(connection.Get(), fd, readProblem);
   if (!readProblem.empty()) return unreadable("read error: " + readProblem);
   std::string reply;
-  if (!readReply(connection.Fd, reply, problem))
+  if (!readReply(connection.Get(), reply, problem))
     return unreadable(streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem);
   return outcomeOfReply(reply);
 }

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "dos/descriptor.h"
 #include "outside/engine/clamd.h"
 #include "screen/text.h"
 
@@ -253,17 +254,16 @@ ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPat
 
 // Opening never blocks (a FIFO) and never follows a link; only a regular
 // file is read.
-int openRegularFile(const std::string& hostPath, std::string& problem) {
-  int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
+Descriptor openRegularFile(const std::string& hostPath, std::string& problem) {
+  Descriptor fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) {
     problem = errno == ELOOP ? "a symbolic link, not followed" : std::strerror(errno);
-    return -1;
+    return fd;
   }
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     problem = "not a regular file";
-    close(fd);
-    return -1;
+    fd.Reset();
   }
   return fd;
 }
@@ -359,16 +359,11 @@ void RemoveScratchDirectory(const std::string& dir) {
 
 ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
   std::string problem;
-  int fd = openRegularFile(hostPath, problem);
-  if (fd < 0) return unreadable(problem);
-  ScanOutcome outcome;
-  if (!engine.UseClamd) {
-    outcome = scanLocally(engine, fd, hostPath);
-  } else {
-    outcome = ScanWithClamd(engine.Clamd, fd);
-    outcome.VirusName = plainVirusName(outcome.VirusName);
-    if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd, hostPath));
-  }
-  close(fd);
+  const Descriptor fd = openRegularFile(hostPath, problem);
+  if (!fd.Valid()) return unreadable(problem);
+  if (!engine.UseClamd) return scanLocally(engine, fd.Get(), hostPath);
+  ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd.Get());
+  outcome.VirusName = plainVirusName(outcome.VirusName);
+  if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd.Get(), hostPath));
   return outcome;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "dos/descriptor.h"
 #include "dos/files.h"
 
 namespace {
@@ -109,7 +110,7 @@ class MessageReader {
 
 struct Worker {
   pid_t Pid = -1;
-  int Fd = -1;
+  Descriptor Fd;
   std::deque<uint64_t> InFlight;  // job numbers, in the order sent
   std::shared_ptr<MessageReader> Replies;
 };
@@ -132,31 +133,27 @@ struct ScanPool {
 
 namespace {
 
+// The pool keeps one end of the pair and the worker the other; a worker
+// holds no other worker's end, so each sees its own end close.
 bool startWorker(ScanPool& pool, Worker& worker) {
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+  Descriptor ours(fds[0]), theirs(fds[1]);
   const pid_t pid = fork();
-  if (pid < 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return false;
-  }
+  if (pid < 0) return false;
   if (pid == 0) {
-    close(fds[0]);
-    for (const Worker& other : pool.Workers)
-      if (other.Fd >= 0) close(other.Fd);
-    serveJobs(*pool.Scanner, fds[1]);
+    ours.Reset();
+    for (Worker& other : pool.Workers) other.Fd.Reset();
+    serveJobs(*pool.Scanner, theirs.Get());
   }
-  close(fds[1]);
   worker.Pid = pid;
-  worker.Fd = fds[0];
-  worker.Replies = std::make_shared<MessageReader>(fds[0]);
+  worker.Replies = std::make_shared<MessageReader>(ours.Get());
+  worker.Fd = std::move(ours);
   return true;
 }
 
 void stopWorker(Worker& worker) {
-  if (worker.Fd >= 0) close(worker.Fd);
-  worker.Fd = -1;
+  worker.Fd.Reset();
   if (worker.Pid > 0) {
     kill(worker.Pid, SIGKILL);
     while (waitpid(worker.Pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -220,7 +217,7 @@ void readReplies(ScanPool& pool, Worker& worker) {
 // job is out.
 void collect(ScanPool& pool, bool wait) {
   std::vector<pollfd> fds;
-  for (const Worker& w : pool.Workers) fds.push_back({w.Fd, POLLIN, 0});
+  for (const Worker& w : pool.Workers) fds.push_back({w.Fd.Get(), POLLIN, 0});
   const int ready = poll(fds.data(), fds.size(), wait ? -1 : 0);
   if (ready <= 0) return;
   for (size_t i = 0; i < fds.size(); ++i) {
@@ -245,7 +242,7 @@ void deliverInOrder(ScanPool& pool) {
 Worker* leastBusy(ScanPool& pool) {
   Worker* best = nullptr;
   for (Worker& w : pool.Workers)
-    if (w.Fd >= 0 && w.InFlight.size() < kJobsPerWorker && (!best || w.InFlight.size() < best->InFlight.size()))
+    if (w.Fd.Valid() && w.InFlight.size() < kJobsPerWorker && (!best || w.InFlight.size() < best->InFlight.size()))
       best = &w;
   return best;
 }
@@ -296,7 +293,7 @@ void SubmitScan(ScanPool& pool, ScanJob job) {
     message.append(reinterpret_cast<const char*>(&length), sizeof length);
     message.append(job.HostPath, 0, length);
     worker->InFlight.push_back(number);
-    if (!SendAll(worker->Fd, message)) {
+    if (!SendAll(worker->Fd.Get(), message)) {
       replaceWorker(pool, *worker);
       // Its jobs, this one among them, are answered; nothing to resend.
     }
@@ -317,8 +314,7 @@ void FinishScanPool(ScanPool* pool) {
   }
   deliverInOrder(*pool);
   for (Worker& worker : pool->Workers) {
-    if (worker.Fd >= 0) close(worker.Fd);
-    worker.Fd = -1;
+    worker.Fd.Reset();
     if (worker.Pid > 0)
       while (waitpid(worker.Pid, nullptr, 0) < 0 && errno == EINTR) {
       }

@@ -16,6 +16,7 @@
 #include <set>
 #include <string_view>
 
+#include "dos/descriptor.h"
 #include "dos/files.h"
 #include "outside/quarantine/quarantine_record.h"
 #include "screen/text.h"
@@ -28,31 +29,6 @@ constexpr size_t kCopyChunk = 64 * 1024;
 constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kDataMode = 0600;  // the data file holds a virus
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
-
-// Closes its descriptor on every path out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  void reset(int fd) {
-    if (fd_ >= 0) close(fd_);
-    fd_ = fd;
-  }
-  bool closeNow() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 std::string failure(const std::string& what, const std::string& path, int error) {
   return what + " " + PrintableText(path) + ": " + std::strerror(error);
@@ -87,7 +63,7 @@ timespec timespecOf(int64_t ns) {
 // failure here loses nothing that is not already on its way to disk.
 void syncDirectory(const std::string& dir) {
   Descriptor fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) fsync(fd.get());
+  if (fd.Valid()) fsync(fd.Get());
 }
 
 // Moves without ever replacing what is at `to`; the result is 0 or an errno.
@@ -121,20 +97,20 @@ bool readRecord(const std::string& dir, int number, QuarantineEntry& entry, bool
   missing = false;
   const std::string path = entryPath(dir, number, ".rec");
   Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) {
+  if (!fd.Valid()) {
     missing = errno == ENOENT;
     problem = failure("Cannot open", path, errno);
     return false;
   }
   struct stat info {};
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     problem = "the record is not a regular file";
     return false;
   }
   std::string text(kMaxQuarantineRecordBytes + 1, '\0');
   size_t used = 0;
   while (used < text.size()) {
-    const ssize_t n = read(fd.get(), text.data() + used, text.size() - used);
+    const ssize_t n = read(fd.Get(), text.data() + used, text.size() - used);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       problem = failure("Cannot read", path, errno);
@@ -220,12 +196,12 @@ bool createRecord(const std::string& dir, QuarantineEntry& entry, std::string& p
     entry.Number = highest + tries;
     const std::string path = entryPath(dir, entry.Number, ".rec");
     Descriptor fd(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!fd.valid() && errno == EEXIST) continue;
-    if (!fd.valid()) {
+    if (!fd.Valid() && errno == EEXIST) continue;
+    if (!fd.Valid()) {
       problem = failure("Cannot create", path, errno);
       return false;
     }
-    if (!WriteAll(fd.get(), QuarantineRecordText(entry)) || fsync(fd.get()) != 0 || !fd.closeNow()) {
+    if (!WriteAll(fd.Get(), QuarantineRecordText(entry)) || fsync(fd.Get()) != 0 || !fd.Close()) {
       problem = failure("Cannot write", path, errno);
       unlink(path.c_str());
       return false;
@@ -252,12 +228,12 @@ bool copyIntoStore(const std::string& dir, const std::string& original, int in, 
   const std::string data = entryPath(dir, entry.Number, ".dat");
   unlink(temporary.c_str());
   Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kDataMode));
-  if (!out.valid()) {
+  if (!out.Valid()) {
     problem = failure("Cannot create", temporary, errno);
     return false;
   }
   uint64_t copied = 0;
-  if (!copyData(in, out.get(), copied) || fsync(out.get()) != 0 || !out.closeNow()) {
+  if (!copyData(in, out.Get(), copied) || fsync(out.Get()) != 0 || !out.Close()) {
     problem = failure("Cannot copy " + PrintableText(original) + " to", temporary, errno);
     unlink(temporary.c_str());
     return false;
@@ -348,12 +324,12 @@ bool openOriginal(const std::string& original, Descriptor& fd, struct stat& info
     problem = PrintableText(original) + " is not a regular file; only regular files are quarantined.";
     return false;
   }
-  fd.reset(open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) {
+  fd.Reset(open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (!fd.Valid()) {
     problem = failure("Cannot open", original, errno);
     return false;
   }
-  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || !sameFile(info, seen)) {
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !sameFile(info, seen)) {
     problem = PrintableText(original) + " changed while it was being opened; it was left where it is.";
     return false;
   }
@@ -389,22 +365,22 @@ bool copyOutOfStore(const std::string& dir, const std::string& data, int in, con
   const std::string parent = directoryOf(original);
   std::string temporary = parent + "/.zorvalink-restore-XXXXXX";
   Descriptor out(mkostemp(temporary.data(), O_CLOEXEC));
-  if (!out.valid()) {
+  if (!out.Valid()) {
     problem = failure("Cannot create a file in", parent, errno);
     return false;
   }
   uint64_t copied = 0;
   struct stat info {};
-  if (!copyData(in, out.get(), copied) || fstat(in, &info) != 0 || copied != static_cast<uint64_t>(info.st_size)) {
+  if (!copyData(in, out.Get(), copied) || fstat(in, &info) != 0 || copied != static_cast<uint64_t>(info.st_size)) {
     problem = failure("Cannot copy", data, errno);
     unlink(temporary.c_str());
     return false;
   }
-  if (!giveBackMetadata(out.get(), entry, problem)) {
+  if (!giveBackMetadata(out.Get(), entry, problem)) {
     unlink(temporary.c_str());
     return false;
   }
-  if (fsync(out.get()) != 0 || !out.closeNow()) {
+  if (fsync(out.Get()) != 0 || !out.Close()) {
     problem = failure("Cannot write", temporary, errno);
     unlink(temporary.c_str());
     return false;
@@ -505,7 +481,7 @@ bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, con
   entry.AccessedNs = nanoseconds(info.st_atim);
   entry.Size = static_cast<uint64_t>(info.st_size);
   if (!createRecord(dir, entry, problem)) return false;
-  if (!moveIntoStore(dir, original, in.get(), info, entry, problem)) {
+  if (!moveIntoStore(dir, original, in.Get(), info, entry, problem)) {
     removeRecord(dir, entry.Number);
     return false;
   }
@@ -562,11 +538,11 @@ bool RestoreFromQuarantine(int number, QuarantineEntry& entry, std::string& prob
   const std::string data = entryPath(dir, number, ".dat");
   Descriptor in(open(data.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   struct stat info {};
-  if (!in.valid() || fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!in.Valid() || fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     problem = named + " cannot be restored: its data file is missing.";
     return false;
   }
-  if (!moveOutOfStore(dir, data, in.get(), entry, problem)) return false;
+  if (!moveOutOfStore(dir, data, in.Get(), entry, problem)) return false;
   removeRecord(dir, number);
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dos/descriptor.h"
 #include "dos/files.h"
 #include "dos/textfile.h"
 #include "outside/validation/sha256.h"
@@ -28,55 +29,40 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 // Reads a regular file that is no link, without waiting on a FIFO or device.
 ReadResult ReadRegularFile(const std::string& hostPath, size_t limit, std::string& bytes, mode_t* permissions) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
+  const Descriptor fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) {
-    close(fd);
-    return ReadResult::Unusable;
-  }
+  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) return ReadResult::Unusable;
   if (permissions) *permissions = st.st_mode & kModeBits;
   bytes.clear();
   char buffer[4096];
   for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    const ssize_t got = read(fd.Get(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || bytes.size() + size_t(got) > limit) {
-      close(fd);
-      return ReadResult::Unusable;
-    }
+    if (got < 0 || bytes.size() + size_t(got) > limit) return ReadResult::Unusable;
     if (got == 0) break;
     bytes.append(buffer, size_t(got));
   }
-  close(fd);
   return ReadResult::Read;
 }
 
 // The digest, size, mode and time of a file; false when it cannot be read.
 bool MeasureFile(const std::string& hostPath, Record& record) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  const Descriptor fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return false;
-  }
+  if (!fd.Valid() || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   Sha256 sha;
   Sha256Start(sha);
   std::vector<char> buffer(kReadChunk);
   uint64_t size = 0;
   for (;;) {
-    const ssize_t got = read(fd, buffer.data(), buffer.size());
+    const ssize_t got = read(fd.Get(), buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      close(fd);
-      return false;
-    }
+    if (got < 0) return false;
     if (got == 0) break;
     Sha256Add(sha, buffer.data(), size_t(got));
     size += uint64_t(got);
   }
-  close(fd);
   record.Digest = Sha256Hex(Sha256Finish(sha));
   record.Size = size;
   record.Mode = st.st_mode & kModeBits;
@@ -243,16 +229,16 @@ std::string HostPathIn(const std::string& directory, const char* name) {
 // the old file whole; errno tells why on false.
 static bool replaceFile(const std::string& hostPath, std::string_view text, mode_t permissions) {
   const std::string temporary = HostPathIn(DirectoryOfHostPath(hostPath), kTemporaryFileName);
-  int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
-  if (fd < 0 && errno == EEXIST) {
+  Descriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions));
+  if (!fd.Valid() && errno == EEXIST) {
     // Left by a run that was broken off.
     unlink(temporary.c_str());
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions);
+    fd.Reset(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions));
   }
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, text) && fsync(fd) == 0;
+  if (!fd.Valid()) return false;
+  const bool written = WriteAll(fd.Get(), text) && fsync(fd.Get()) == 0;
   const int writeError = errno;
-  if (close(fd) != 0 || !written || rename(temporary.c_str(), hostPath.c_str()) != 0) {
+  if (!fd.Close() || !written || rename(temporary.c_str(), hostPath.c_str()) != 0) {
     const int error = written ? errno : writeError;
     unlink(temporary.c_str());
     errno = error;

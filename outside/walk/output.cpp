@@ -32,16 +32,14 @@ void writeConsole(ProgramOutput& out, std::string_view text) {
 bool OpenReport(ProgramOutput& out, const std::string& dosPath) {
   std::string hostPath;
   if (!DosToHost(dosPath, hostPath)) return false;
-  out.ReportFd = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+  out.Report.Reset(open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
   out.ReportFailed = false;
-  return out.ReportFd >= 0;
+  return out.Report.Valid();
 }
 
 bool CloseReport(ProgramOutput& out) {
-  if (out.ReportFd < 0) return true;
-  const bool closed = close(out.ReportFd) == 0;
-  out.ReportFd = -1;
-  return closed && !out.ReportFailed;
+  if (!out.Report.Valid()) return true;
+  return out.Report.Close() && !out.ReportFailed;
 }
 
 void ClearProgress(ProgramOutput& out) {
@@ -59,7 +57,7 @@ void WriteConsoleLine(ProgramOutput& out, std::string_view line) {
 
 void WriteLine(ProgramOutput& out, std::string_view line) {
   WriteConsoleLine(out, line);
-  if (out.ReportFd >= 0 && !WriteAll(out.ReportFd, std::string(line) + "\r\n")) out.ReportFailed = true;
+  if (out.Report.Valid() && !WriteAll(out.Report.Get(), std::string(line) + "\r\n")) out.ReportFailed = true;
 }
 
 void ShowProgress(ProgramOutput& out, std::string_view line, bool force) {

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "dos/descriptor.h"
+
 struct ProgramOutput {
   std::FILE* Console = stdout;
-  int ReportFd = -1;
+  Descriptor Report;
   bool ReportFailed = false;
   bool ProgressShown = false;
   size_t ProgressWidth = 0;

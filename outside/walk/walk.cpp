@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "dos/descriptor.h"
 #include "dos/paths.h"
 
 namespace {
@@ -106,13 +107,13 @@ void problem(const WalkVisitor& visitor, const std::string& dos, const std::stri
 
 std::vector<std::string> sortedNames(const std::string& hostDir, int& error) {
   std::vector<std::string> names;
-  const int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr;
+  Descriptor fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  DIR* dir = fd.Valid() ? fdopendir(fd.Get()) : nullptr;
   if (dir == nullptr) {
     error = errno;
-    if (fd >= 0) close(fd);
     return names;
   }
+  fd.Release();  // the stream closes it
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
