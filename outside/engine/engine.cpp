@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "dos/descriptor.h"
+#include "dos/files.h"
 #include "outside/engine/clamd.h"
 #include "screen/text.h"
 
@@ -252,20 +253,9 @@ ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPat
   return unreadable(cl_strerror(result));
 }
 
-// Opening never blocks (a FIFO) and never follows a link; only a regular
-// file is read.
-Descriptor openRegularFile(const std::string& hostPath, std::string& problem) {
-  Descriptor fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid()) {
-    problem = errno == ELOOP ? "a symbolic link, not followed" : std::strerror(errno);
-    return fd;
-  }
-  struct stat info {};
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    problem = "not a regular file";
-    fd.Reset();
-  }
-  return fd;
+std::string whyNotOpened(const HostFileRead& opened) {
+  if (opened.Result == HostFileResult::NotRegular) return "not a regular file";
+  return opened.Error == ELOOP ? "a symbolic link, not followed" : std::strerror(opened.Error);
 }
 
 // A match in either engine counts; a file either could not read is
@@ -358,9 +348,9 @@ void RemoveScratchDirectory(const std::string& dir) {
 }
 
 ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
-  std::string problem;
-  const Descriptor fd = openRegularFile(hostPath, problem);
-  if (!fd.Valid()) return unreadable(problem);
+  HostFileRead opened;
+  const Descriptor fd = OpenHostFile(hostPath, opened);
+  if (!fd.Valid()) return unreadable(whyNotOpened(opened));
   if (!engine.UseClamd) return scanLocally(engine, fd.Get(), hostPath);
   ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd.Get());
   outcome.VirusName = plainVirusName(outcome.VirusName);

@@ -96,35 +96,20 @@ bool readRecord(const std::string& dir, int number, QuarantineEntry& entry, bool
   entry.Number = number;
   missing = false;
   const std::string path = entryPath(dir, number, ".rec");
-  Descriptor fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.Valid()) {
-    missing = errno == ENOENT;
-    problem = failure("Cannot open", path, errno);
-    return false;
-  }
-  struct stat info {};
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-    problem = "the record is not a regular file";
-    return false;
-  }
-  std::string text(kMaxQuarantineRecordBytes + 1, '\0');
-  size_t used = 0;
-  while (used < text.size()) {
-    const ssize_t n = read(fd.Get(), text.data() + used, text.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      problem = failure("Cannot read", path, errno);
+  std::string text;
+  const HostFileRead read = ReadHostFile(path, kMaxQuarantineRecordBytes, text);
+  switch (read.Result) {
+    case HostFileResult::Read: return ParseQuarantineRecord(text, entry, problem);
+    case HostFileResult::Missing:
+    case HostFileResult::CannotOpen:
+      missing = read.Result == HostFileResult::Missing;
+      problem = failure("Cannot open", path, read.Error);
       return false;
-    }
-    if (n == 0) break;
-    used += static_cast<size_t>(n);
+    case HostFileResult::NotRegular: problem = "the record is not a regular file"; return false;
+    case HostFileResult::TooLarge: problem = "the record is too long"; return false;
+    case HostFileResult::CannotRead: problem = failure("Cannot read", path, read.Error); return false;
   }
-  if (used > kMaxQuarantineRecordBytes) {
-    problem = "the record is too long";
-    return false;
-  }
-  text.resize(used);
-  return ParseQuarantineRecord(text, entry, problem);
+  return false;
 }
 
 // ---- The store's directory and numbers ----
@@ -536,9 +521,9 @@ bool RestoreFromQuarantine(int number, QuarantineEntry& entry, std::string& prob
   }
   if (!originalPlaceFree(entry.OriginalHost, problem)) return false;
   const std::string data = entryPath(dir, number, ".dat");
-  Descriptor in(open(data.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat info {};
-  if (!in.Valid() || fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  HostFileRead opened;
+  const Descriptor in = OpenHostFile(data, opened);
+  if (!in.Valid()) {
     problem = named + " cannot be restored: its data file is missing.";
     return false;
   }

@@ -26,31 +26,12 @@ constexpr size_t kReadChunk = 64 * 1024;
 
 }  // namespace
 
-
-// Reads a regular file that is no link, without waiting on a FIFO or device.
-ReadResult ReadRegularFile(const std::string& hostPath, size_t limit, std::string& bytes, mode_t* permissions) {
-  const Descriptor fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.Valid()) return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
-  struct stat st {};
-  if (fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > limit) return ReadResult::Unusable;
-  if (permissions) *permissions = st.st_mode & kModeBits;
-  bytes.clear();
-  char buffer[4096];
-  for (;;) {
-    const ssize_t got = read(fd.Get(), buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 || bytes.size() + size_t(got) > limit) return ReadResult::Unusable;
-    if (got == 0) break;
-    bytes.append(buffer, size_t(got));
-  }
-  return ReadResult::Read;
-}
-
 // The digest, size, mode and time of a file; false when it cannot be read.
 bool MeasureFile(const std::string& hostPath, Record& record) {
-  const Descriptor fd(open(hostPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  HostFileRead opened;
+  const Descriptor fd = OpenHostFile(hostPath, opened);
   struct stat st {};
-  if (!fd.Valid() || fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (!fd.Valid() || fstat(fd.Get(), &st) != 0) return false;
   Sha256 sha;
   Sha256Start(sha);
   std::vector<char> buffer(kReadChunk);
@@ -65,7 +46,7 @@ bool MeasureFile(const std::string& hostPath, Record& record) {
   }
   record.Digest = Sha256Hex(Sha256Finish(sha));
   record.Size = size;
-  record.Mode = st.st_mode & kModeBits;
+  record.Mode = opened.Permissions;
   record.ModifiedSeconds = st.st_mtim.tv_sec;
   record.ModifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
   return true;
@@ -201,16 +182,14 @@ static void parseCheckFile(std::string_view text, CheckFile& file, std::vector<s
 // False when the file is there but cannot be read; `lines` then says so.
 bool LoadCheckFile(CheckFile& file, std::vector<std::string>& lines) {
   std::string text;
-  switch (ReadRegularFile(file.HostPath, kMaxCheckFileSize, text, &file.Permissions)) {
-    case ReadResult::Missing:
-      return true;
-    case ReadResult::Unusable:
-      file.LeftAlone = true;
-      lines.push_back(file.DosPath + " cannot be read; left alone");
-      return false;
-    case ReadResult::Read:
-      break;
+  const HostFileRead read = ReadHostFile(file.HostPath, kMaxCheckFileSize, text);
+  if (read.Result == HostFileResult::Missing) return true;
+  if (read.Result != HostFileResult::Read) {
+    file.LeftAlone = true;
+    lines.push_back(file.DosPath + " cannot be read; left alone");
+    return false;
   }
+  file.Permissions = read.Permissions;
   parseCheckFile(text, file, lines);
   return !file.LeftAlone;
 }

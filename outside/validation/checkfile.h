@@ -38,10 +38,6 @@ struct CheckFile {
   std::map<std::string, Record> Records;
 };
 
-enum class ReadResult { Read, Missing, Unusable };
-
-// Reads a regular file that is no link, without waiting on a FIFO or device.
-ReadResult ReadRegularFile(const std::string& hostPath, size_t limit, std::string& bytes, mode_t* permissions);
 // The digest, size, mode and time of a file; false when it cannot be read.
 bool MeasureFile(const std::string& hostPath, Record& record);
 // A key holds no control byte, so a record stays one line.

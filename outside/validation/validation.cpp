@@ -191,7 +191,7 @@ void findUncertified(ValidationRun& run, const std::string& key, const std::stri
 
 bool loadExclusionList(const std::string& hostPath, std::vector<std::string>& patterns, std::string& problem) {
   std::string text;
-  if (ReadRegularFile(hostPath, kMaxExclusionListSize, text, nullptr) != ReadResult::Read) {
+  if (ReadHostFile(hostPath, kMaxExclusionListSize, text).Result != HostFileResult::Read) {
     problem = "The exclusion list " + hostPath + " cannot be read";
     return false;
   }

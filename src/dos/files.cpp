@@ -26,14 +26,21 @@ bool writeToFile(std::string_view dosPath, std::string_view bytes, int flags) {
   return fd.Close() && written;
 }
 
-// Only a regular file is read: a directory, a FIFO or a device counts as
-// missing, and opening without blocking keeps a FIFO from hanging the open.
+// Only a regular file is read: opening without blocking keeps a FIFO from
+// hanging the open, and the caller then leaves anything else alone.
+Descriptor openToRead(const std::string& host, int flags) {
+  return Descriptor(::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags));
+}
+
+bool isRegular(int fd, struct stat& info) { return fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
+
+// A directory, a FIFO or a device counts as missing.
 Descriptor openForReading(std::string_view dosPath) {
   std::string host;
   if (!DosToHost(dosPath, host)) return Descriptor();
-  Descriptor fd(::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  Descriptor fd = openToRead(host, 0);
   struct stat info {};
-  if (fd.Valid() && (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode))) fd.Reset();
+  if (fd.Valid() && !isRegular(fd.Get(), info)) fd.Reset();
   return fd;
 }
 
@@ -273,6 +280,40 @@ FileStamp HostFileStamp(const std::string& hostPath) {
                    static_cast<uint64_t>(info.st_size),
                    nanoseconds(info.st_mtim),
                    nanoseconds(info.st_ctim)};
+}
+
+Descriptor OpenHostFile(const std::string& hostPath, HostFileRead& read) {
+  read = HostFileRead{};
+  Descriptor fd = openToRead(hostPath, O_NOFOLLOW);
+  struct stat info {};
+  if (!fd.Valid()) {
+    read.Error = errno;
+    read.Result = errno == ENOENT ? HostFileResult::Missing : HostFileResult::CannotOpen;
+  } else if (!isRegular(fd.Get(), info)) {
+    read.Result = HostFileResult::NotRegular;
+    fd.Reset();
+  } else {
+    read.Permissions = info.st_mode & 07777;
+    read.Size = static_cast<uint64_t>(info.st_size);
+  }
+  return fd;
+}
+
+HostFileRead ReadHostFile(const std::string& hostPath, size_t limit, std::string& bytes) {
+  HostFileRead read;
+  const Descriptor fd = OpenHostFile(hostPath, read);
+  if (!fd.Valid()) return read;
+  // A file that says it is too large is refused unread; one that grows
+  // while it is read, once the limit is passed.
+  if (read.Size > limit) {
+    read.Result = HostFileResult::TooLarge;
+  } else if (!readUpTo(fd.Get(), std::max(limit, limit + 1), bytes)) {
+    read.Result = HostFileResult::CannotRead;
+    read.Error = errno;
+  } else if (bytes.size() > limit) {
+    read.Result = HostFileResult::TooLarge;
+  }
+  return read;
 }
 
 bool RegularFileExists(std::string_view dosPath) {
