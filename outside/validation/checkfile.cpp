@@ -33,7 +33,7 @@ bool MeasureFile(const std::string& hostPath, Record& record) {
   struct stat st {};
   if (!fd.Valid() || fstat(fd.Get(), &st) != 0) return false;
   Sha256 sha;
-  Sha256Start(sha);
+  if (!Sha256Start(sha)) return false;
   std::vector<char> buffer(kReadChunk);
   uint64_t size = 0;
   for (;;) {
