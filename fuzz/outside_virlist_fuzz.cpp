@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dos/textfile.h"
+#include "dos/viruslist.h"
 #include "fuzz_support.h"
 #include "outside/virlist/virlist.h"
 

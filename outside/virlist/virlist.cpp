@@ -3,14 +3,12 @@
 #include <algorithm>
 
 #include "dos/textfile.h"
+#include "dos/viruslist.h"
 
 namespace {
 
-constexpr std::string_view kRemovableMark = "Clean-Up";
-constexpr size_t kMarkFirstColumn = 24;
-constexpr size_t kMarkLastColumn = 43;
 // Without a ruler the name takes the columns before the disinfector's.
-constexpr size_t kDefaultNameWidth = kMarkFirstColumn - 1;
+constexpr size_t kDefaultNameWidth = kRemovableMarkFirstColumn - 1;
 
 // Where one column starts on the line (0-based) and how far it reaches.
 struct Span {
@@ -83,12 +81,6 @@ size_t rulerIndex(const std::vector<std::string>& lines) {
 }
 
 }  // namespace
-
-bool LineNamesRemovableVirus(std::string_view line) {
-  if (line.size() < kMarkFirstColumn) return false;
-  return line.substr(kMarkFirstColumn - 1, kMarkLastColumn - kMarkFirstColumn + 1).find(kRemovableMark) !=
-         std::string_view::npos;
-}
 
 VirusList ParseVirusList(const std::vector<std::string>& lines) {
   VirusList list;

@@ -18,7 +18,7 @@ struct VirusEntry {
   std::string Name;
   // From the first "[" through the first "]" after it; "" when the line has none.
   std::string Tag;
-  // "Clean-Up" within columns 24-43, the shell's own test.
+  // The line passes LineNamesRemovableVirus, the test the shell's index makes.
   bool Removable = false;
   // The text under each column after the name, blanks trimmed.
   std::vector<std::string> Columns;
@@ -35,6 +35,3 @@ struct VirusList {
 VirusList ParseVirusList(const std::vector<std::string>& lines);
 // False when the file cannot be read.
 bool ReadVirusList(std::string_view dosPath, VirusList& list);
-
-// The shell's test of one line: the removable mark within columns 24-43.
-bool LineNamesRemovableVirus(std::string_view line);

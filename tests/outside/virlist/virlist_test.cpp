@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dos/textfile.h"
+#include "dos/viruslist.h"
 #include "support/dos_tree.h"
 #include "support/file_text.h"
 
@@ -101,16 +102,6 @@ TEST(VirusListParse, ReadsEntriesAsTheTableLaysThemOut) {
 TEST(VirusListParse, TitlesTheColumnsFromTheLineAboveTheRuler) {
   EXPECT_EQ(ParseVirusList(kTableHead).ColumnTitles, (Lines{"Disinfector", "Size", "Tag"}));
   EXPECT_EQ(ParseVirusList({"------ ----", "A      b"}).ColumnTitles, (Lines{""}));
-}
-
-TEST(VirusListParse, MarksRemovableLinesAsTheShellDoes) {
-  const std::string name(23, 'x');
-  EXPECT_TRUE(LineNamesRemovableVirus(name + "Clean-Up"));
-  EXPECT_TRUE(LineNamesRemovableVirus(name + std::string(12, ' ') + "Clean-Up"));
-  EXPECT_FALSE(LineNamesRemovableVirus(name + std::string(13, ' ') + "Clean-Up"));
-  EXPECT_FALSE(LineNamesRemovableVirus(name + "clean-up"));
-  EXPECT_FALSE(LineNamesRemovableVirus(std::string(22, ' ') + "Clean-Up"));
-  EXPECT_FALSE(LineNamesRemovableVirus(""));
 }
 
 class VirusListFile : public DosTree {};
