@@ -19,7 +19,10 @@ std::string ClamdAddressText(const ClamdAddress& address);
 // True when the daemon answers PONG.
 bool PingClamd(const ClamdAddress& address, std::string& problem);
 
-// Streams the file open on `fd` (from its start) to the daemon; one
-// connection per call.
+// Has the daemon scan the file open on `fd` from its start. A daemon on a
+// local socket is handed the open file over one session that each thread
+// keeps for all its calls (a session opened again when the daemon ended
+// it); one over TCP is streamed the bytes on a connection of each call's
+// own.
 ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd);
 
