@@ -11,18 +11,6 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
-// Control bytes other than the line's own end never reach the console: a
-// name holding ESC would otherwise talk to the terminal.
-std::string consoleText(std::string_view line) {
-  std::string out;
-  for (char ch : line) {
-    const auto code = static_cast<uint8_t>(ch);
-    if (code >= 0x20 && code < 0x7F) out.push_back(ch);
-    else out += Cp437Glyph(code);
-  }
-  return out;
-}
-
 void writeConsole(ProgramOutput& out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out.Console);
 }
@@ -51,7 +39,9 @@ void ClearProgress(ProgramOutput& out) {
 
 void WriteConsoleLine(ProgramOutput& out, std::string_view line) {
   ClearProgress(out);
-  writeConsole(out, consoleText(line) + "\n");
+  // Control bytes other than the line's own end never reach the console: a
+  // name holding ESC would otherwise talk to the terminal.
+  writeConsole(out, Cp437Text(line) + "\n");
   std::fflush(out.Console);
 }
 
@@ -69,7 +59,7 @@ void ShowProgress(ProgramOutput& out, std::string_view line, bool force) {
   std::string text(line.substr(0, kLineWidth - 1));
   const size_t width = text.size();
   if (width < out.ProgressWidth) text += std::string(out.ProgressWidth - width, ' ');
-  writeConsole(out, std::string("\r").append(consoleText(text)));
+  writeConsole(out, std::string("\r").append(Cp437Text(text)));
   std::fflush(out.Console);
   out.ProgressShown = true;
   out.ProgressWidth = std::max(width, out.ProgressWidth);

@@ -10,8 +10,7 @@ namespace {
 
 // Control bytes show as their glyphs, never act on the terminal.
 void writeLine(std::FILE* stream, std::string_view text) {
-  std::string line;
-  for (char ch : text) line += Cp437Glyph(static_cast<uint8_t>(ch));
+  std::string line = Cp437Text(text);
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stream);
   std::fflush(stream);
