@@ -18,6 +18,7 @@
 
 #include "dos/descriptor.h"
 #include "dos/files.h"
+#include "dos/paths.h"
 #include "outside/quarantine/quarantine_record.h"
 #include "screen/text.h"
 
@@ -34,20 +35,8 @@ std::string failure(const std::string& what, const std::string& path, int error)
   return what + " " + PrintableText(path) + ": " + std::strerror(error);
 }
 
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string entryPath(const std::string& dir, int number, const char* suffix) {
   return dir + "/" + std::to_string(number) + suffix;
-}
-
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-int64_t nanoseconds(const timespec& time) {
-  return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
 }
 
 timespec timespecOf(int64_t ns) {
@@ -225,7 +214,7 @@ bool copyIntoStore(const std::string& dir, const std::string& original, int in, 
   }
   struct stat after {};
   if (fstat(in, &after) != 0 || copied != static_cast<uint64_t>(info.st_size) ||
-      nanoseconds(after.st_mtim) != nanoseconds(info.st_mtim) || after.st_size != info.st_size) {
+      Nanoseconds(after.st_mtim) != Nanoseconds(info.st_mtim) || after.st_size != info.st_size) {
     problem = PrintableText(original) + " changed while it was being copied; it was left where it is.";
     unlink(temporary.c_str());
     return false;
@@ -237,7 +226,7 @@ bool copyIntoStore(const std::string& dir, const std::string& original, int in, 
   }
   syncDirectory(dir);
   struct stat now {};
-  if (lstat(original.c_str(), &now) != 0 || !sameFile(now, info)) {
+  if (lstat(original.c_str(), &now) != 0 || !SameFile(now, info)) {
     problem = PrintableText(original) + " was replaced while it was being copied; it was left where it is.";
     unlink(data.c_str());
     return false;
@@ -247,7 +236,7 @@ bool copyIntoStore(const std::string& dir, const std::string& original, int in, 
     unlink(data.c_str());
     return false;
   }
-  syncDirectory(directoryOf(original));
+  syncDirectory(HostDirectoryOf(original));
   return true;
 }
 
@@ -261,7 +250,7 @@ bool moveIntoStore(const std::string& dir, const std::string& original, int in, 
     return false;
   }
   struct stat moved {};
-  const bool same = lstat(data.c_str(), &moved) == 0 && sameFile(moved, info);
+  const bool same = lstat(data.c_str(), &moved) == 0 && SameFile(moved, info);
   if (!same || fchmod(in, kDataMode) != 0) {
     // Put back whatever was moved: it is the user's file, or one that took its place.
     problem = same ? failure("Cannot protect", data, errno)
@@ -270,7 +259,7 @@ bool moveIntoStore(const std::string& dir, const std::string& original, int in, 
     return false;
   }
   syncDirectory(dir);
-  syncDirectory(directoryOf(original));
+  syncDirectory(HostDirectoryOf(original));
   return true;
 }
 
@@ -314,7 +303,7 @@ bool openOriginal(const std::string& original, Descriptor& fd, struct stat& info
     problem = failure("Cannot open", original, errno);
     return false;
   }
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !sameFile(info, seen)) {
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !SameFile(info, seen)) {
     problem = PrintableText(original) + " changed while it was being opened; it was left where it is.";
     return false;
   }
@@ -347,7 +336,7 @@ bool giveBackMetadata(int fd, const QuarantineEntry& entry, std::string& problem
 bool copyOutOfStore(const std::string& dir, const std::string& data, int in, const QuarantineEntry& entry,
                     std::string& problem) {
   const std::string& original = entry.OriginalHost;
-  const std::string parent = directoryOf(original);
+  const std::string parent = HostDirectoryOf(original);
   std::string temporary = parent + "/.zorvalink-restore-XXXXXX";
   Descriptor out(mkostemp(temporary.data(), O_CLOEXEC));
   if (!out.Valid()) {
@@ -391,7 +380,7 @@ bool moveOutOfStore(const std::string& dir, const std::string& data, int in, con
   }
   const int error = moveWithoutReplacing(data, entry.OriginalHost);
   if (error == 0) {
-    syncDirectory(directoryOf(entry.OriginalHost));
+    syncDirectory(HostDirectoryOf(entry.OriginalHost));
     syncDirectory(dir);
     return true;
   }
@@ -409,7 +398,7 @@ bool originalPlaceFree(const std::string& original, std::string& problem) {
     return false;
   }
   const int error = errno;
-  const std::string parent = directoryOf(original);
+  const std::string parent = HostDirectoryOf(original);
   struct stat folder {};
   if (stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
     problem = "Not restored: the directory " + PrintableText(parent) + " is gone.";
@@ -427,7 +416,7 @@ bool originalPlaceFree(const std::string& original, std::string& problem) {
 bool insideStore(const std::string& dir, const std::string& original) {
   struct stat store {};
   struct stat parent {};
-  return stat(dir.c_str(), &store) == 0 && stat(directoryOf(original).c_str(), &parent) == 0 && sameFile(store, parent);
+  return stat(dir.c_str(), &store) == 0 && stat(HostDirectoryOf(original).c_str(), &parent) == 0 && SameFile(store, parent);
 }
 
 }  // namespace
@@ -462,8 +451,8 @@ bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, con
   entry.Uid = info.st_uid;
   entry.Gid = info.st_gid;
   entry.Mode = info.st_mode & kPermissionBits;
-  entry.ModifiedNs = nanoseconds(info.st_mtim);
-  entry.AccessedNs = nanoseconds(info.st_atim);
+  entry.ModifiedNs = Nanoseconds(info.st_mtim);
+  entry.AccessedNs = Nanoseconds(info.st_atim);
   entry.Size = static_cast<uint64_t>(info.st_size);
   if (!createRecord(dir, entry, problem)) return false;
   if (!moveIntoStore(dir, original, in.Get(), info, entry, problem)) {

@@ -10,6 +10,7 @@
 
 #include "dos/descriptor.h"
 #include "dos/files.h"
+#include "dos/paths.h"
 #include "dos/textfile.h"
 #include "outside/validation/sha256.h"
 #include "screen/text.h"
@@ -194,20 +195,10 @@ bool LoadCheckFile(CheckFile& file, std::vector<std::string>& lines) {
   return !file.LeftAlone;
 }
 
-std::string DirectoryOfHostPath(const std::string& hostPath) {
-  const size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-std::string HostPathIn(const std::string& directory, const char* name) {
-  return directory == "/" ? std::string("/") + name : directory + "/" + name;
-}
-
 // Writes the text beside the file and renames it over, so a failure leaves
 // the old file whole; errno tells why on false.
 static bool replaceFile(const std::string& hostPath, std::string_view text, mode_t permissions) {
-  const std::string temporary = HostPathIn(DirectoryOfHostPath(hostPath), kTemporaryFileName);
+  const std::string temporary = HostPathIn(HostDirectoryOf(hostPath), kTemporaryFileName);
   Descriptor fd(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions));
   if (!fd.Valid() && errno == EEXIST) {
     // Left by a run that was broken off.

@@ -49,5 +49,3 @@ bool LoadCheckFile(CheckFile& file, std::vector<std::string>& lines);
 // Writes a changed check file (removes a per-directory one left empty);
 // a failure adds a line to `problems`.
 void WriteCheckFile(const CheckFile& file, std::vector<std::string>& problems);
-std::string DirectoryOfHostPath(const std::string& hostPath);
-std::string HostPathIn(const std::string& directory, const char* name);

@@ -254,7 +254,7 @@ ValidationNote ValidateFile(ValidationRun& run, const std::string& hostPath, con
   if (run.Action == ValidationAction::None || IsCheckFileName(name)) return note;
   if (run.Named && AbsoluteHostPath(hostPath) == run.NamedAbsolutePath) return note;
   if (usesAvFile(run.Action) || usesRdFile(run.Action))
-    enterDirectory(run, DirectoryOfHostPath(hostPath), dosPrefix, note.CheckFileLines);
+    enterDirectory(run, HostDirectoryOf(hostPath), dosPrefix, note.CheckFileLines);
   const std::string key = CheckKeyOf(run.Named ? dosPath : name);
   switch (run.Action) {
     case ValidationAction::CheckAv:

@@ -98,13 +98,11 @@ mode_t modeForReplacement(const std::string& host) {
 
 constexpr size_t kUniqueChars = 6;  // what mkstemp puts in place of "XXXXXX"
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // The open file is still the one the path names: a start-up that took it
 // for one left behind may have removed the name before the lock was held.
 bool stillNamed(int fd, const std::string& path) {
   struct stat opened {}, named {};
-  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && sameFile(opened, named);
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
 // A new, empty temporary file beside `host`, locked for as long as it is
@@ -145,8 +143,6 @@ void removeIfLeftBehind(const std::string& path) {
       stillNamed(fd.Get(), path))
     unlink(path.c_str());
 }
-
-int64_t nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
 }  // namespace
 
@@ -278,8 +274,15 @@ FileStamp HostFileStamp(const std::string& hostPath) {
                    static_cast<uint64_t>(info.st_dev),
                    static_cast<uint64_t>(info.st_ino),
                    static_cast<uint64_t>(info.st_size),
-                   nanoseconds(info.st_mtim),
-                   nanoseconds(info.st_ctim)};
+                   Nanoseconds(info.st_mtim),
+                   Nanoseconds(info.st_ctim)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+int64_t Nanoseconds(const timespec& time) {
+  constexpr int64_t kNanosecondsPerSecond = 1000000000;
+  return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
 }
 
 Descriptor OpenHostFile(const std::string& hostPath, HostFileRead& read) {

@@ -1,6 +1,8 @@
 // Files named by DOS paths. Only this layer knows host paths.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -75,3 +77,7 @@ struct FileStamp {
 FileStamp StampOf(std::string_view dosPath);
 // The same for a file named by its host path, which no drive need hold.
 FileStamp HostFileStamp(const std::string& hostPath);
+// One file however it is named: the same device and inode.
+bool SameFile(const struct stat& a, const struct stat& b);
+// A file time in nanoseconds since 1970, as a stamp keeps it.
+int64_t Nanoseconds(const timespec& time);

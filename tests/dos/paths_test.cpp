@@ -113,4 +113,21 @@ TEST(DriveAndDirectory, OfAPath) {
   }
 }
 
+// A host path's directory, and a name put back in it.
+TEST(HostDirectory, OfAPathAndANameInIt) {
+  const struct {
+    const char* path;
+    const char* directory;
+    const char* rejoined;
+  } kCases[] = {
+      {"/srv/av/ZVCODES.AV", "/srv/av", "/srv/av/ZVCODES.AV"},
+      {"/ZVCODES.AV", "/", "/ZVCODES.AV"},
+      {"ZVCODES.AV", ".", "./ZVCODES.AV"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HostDirectoryOf(c.path), c.directory) << c.path;
+    EXPECT_EQ(HostPathIn(c.directory, "ZVCODES.AV"), c.rejoined) << c.path;
+  }
+}
+
 }  // namespace
