@@ -123,16 +123,9 @@ bool endsWith(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }
 
-ScanOutcome unreadable(const std::string& problem) {
-  ScanOutcome outcome;
-  outcome.Result = Verdict::Unreadable;
-  outcome.Problem = PrintableText(problem);
-  return outcome;
-}
-
 ScanOutcome outcomeOfReply(std::string_view reply) {
   if (reply.find("size limit exceeded") != std::string_view::npos)
-    return unreadable("too large for clamd (INSTREAM size limit exceeded; see its StreamMaxLength)");
+    return UnreadableOutcome("too large for clamd (INSTREAM size limit exceeded; see its StreamMaxLength)");
   // "stream: OK" for a streamed file, "fd[7]: OK" for a passed one.
   std::string_view rest = reply;
   if (rest.substr(0, 8) == "stream: ") rest.remove_prefix(8);
@@ -144,8 +137,8 @@ ScanOutcome outcomeOfReply(std::string_view reply) {
     outcome.VirusName = PrintableText(std::string(rest.substr(0, rest.size() - 6)));
     return outcome;
   }
-  if (endsWith(rest, " ERROR")) return unreadable("clamd: " + std::string(rest.substr(0, rest.size() - 6)));
-  return unreadable("unexpected answer from clamd: " + std::string(reply));
+  if (endsWith(rest, " ERROR")) return UnreadableOutcome("clamd: " + std::string(rest.substr(0, rest.size() - 6)));
+  return UnreadableOutcome("unexpected answer from clamd: " + std::string(reply));
 }
 
 // Pre: "zINSTREAM" has been sent. False when the daemon stopped taking data
@@ -241,12 +234,12 @@ ScanOutcome scanPassedFile(const ClamdAddress& address, int fileFd) {
   std::string problem;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = sessionWith(address, problem);
-    if (fd < 0) return unreadable(problem);
+    if (fd < 0) return UnreadableOutcome(problem);
     std::string reply;
     if (passFile(fd, fileFd, reply, problem)) return outcomeOfReply(reply);
     endSession();
   }
-  return unreadable(problem);
+  return UnreadableOutcome(problem);
 }
 
 }  // namespace
@@ -299,19 +292,19 @@ bool PingClamd(const ClamdAddress& address, std::string& problem) {
 }
 
 ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
-  if (lseek(fd, 0, SEEK_SET) != 0) return unreadable(std::string("cannot rewind: ") + std::strerror(errno));
+  if (lseek(fd, 0, SEEK_SET) != 0) return UnreadableOutcome(std::string("cannot rewind: ") + std::strerror(errno));
   if (!address.SocketPath.empty()) return scanPassedFile(address, fd);
   std::string problem;
   const Descriptor connection = connectTo(address, kReplyTimeoutSeconds, problem);
-  if (!connection.Valid()) return unreadable(problem);
+  if (!connection.Valid()) return UnreadableOutcome(problem);
   static const char kInstream[] = "zINSTREAM";
   if (!SendAll(connection.Get(), std::string_view(kInstream, sizeof kInstream)))
-    return unreadable("clamd closed the connection");
+    return UnreadableOutcome("clamd closed the connection");
   std::string readProblem;
   bool streamed = streamFile(connection.Get(), fd, readProblem);
-  if (!readProblem.empty()) return unreadable("read error: " + readProblem);
+  if (!readProblem.empty()) return UnreadableOutcome("read error: " + readProblem);
   std::string reply;
   if (!readReply(connection.Get(), reply, problem))
-    return unreadable(streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem);
+    return UnreadableOutcome(streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem);
   return outcomeOfReply(reply);
 }

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "dos/descriptor.h"
+#include "dos/environment.h"
 #include "dos/files.h"
 #include "outside/engine/clamd.h"
 #include "screen/text.h"
@@ -34,8 +35,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kOwnDatabase = "VIRSIG.NDB";
 constexpr const char* kClamavDatabaseDir = "/var/lib/clamav";
-// Unsigned databases get this on every name; ours are all unsigned.
-constexpr std::string_view kUnofficialTail = ".UNOFFICIAL";
 
 // The file names libclamav loads by their ending; anything else it skips.
 constexpr std::string_view kDatabaseEndings[] = {
@@ -133,8 +132,7 @@ bool loadAsIs(cl_engine* engine, const std::string& loadPath, const std::string&
 // libclamav picks the parser by the file's ending, so a database with an
 // ending of our own (ZORVALIN.DAT) is loaded as a private .ndb copy.
 bool loadAsNdb(cl_engine* engine, const std::string& path, std::string& problem) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorvalink-db-XXXXXX";
+  std::string pattern = TemporaryDirectory() + "/zorvalink-db-XXXXXX";
   if (!mkdtemp(pattern.data())) {
     problem = loadFailure(path, std::string("no temporary directory: ") + std::strerror(errno));
     return false;
@@ -187,19 +185,8 @@ cl_scan_options defaultScanOptions() {
   return options;
 }
 
-ScanOutcome unreadable(const std::string& problem) {
-  ScanOutcome outcome;
-  outcome.Result = Verdict::Unreadable;
-  outcome.Problem = PrintableText(problem);
-  return outcome;
-}
-
-std::string plainVirusName(std::string name) {
-  if (name.size() > kUnofficialTail.size() &&
-      name.compare(name.size() - kUnofficialTail.size(), kUnofficialTail.size(), kUnofficialTail) == 0)
-    name.resize(name.size() - kUnofficialTail.size());
-  return PrintableText(name);
-}
+// Ours are all unsigned, so every name of theirs carries the mark.
+std::string plainVirusName(std::string_view name) { return PrintableText(WithoutUnofficialMark(name)); }
 
 // Up to this size a file is read into memory and scanned there: mapping
 // every small file costs more (a page fault per page, and a flush of every
@@ -250,7 +237,7 @@ ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPat
     outcome.VirusName = plainVirusName(virusName ? virusName : "unnamed");
     return outcome;
   }
-  return unreadable(cl_strerror(result));
+  return UnreadableOutcome(cl_strerror(result));
 }
 
 std::string whyNotOpened(const HostFileRead& opened) {
@@ -268,6 +255,19 @@ ScanOutcome combined(ScanOutcome daemon, ScanOutcome extras) {
 }
 
 }  // namespace
+
+ScanOutcome UnreadableOutcome(const std::string& problem) {
+  ScanOutcome outcome;
+  outcome.Result = Verdict::Unreadable;
+  outcome.Problem = PrintableText(problem);
+  return outcome;
+}
+
+std::string_view WithoutUnofficialMark(std::string_view virusName) {
+  constexpr std::string_view kMark = ".UNOFFICIAL";
+  if (virusName.size() > kMark.size() && virusName.ends_with(kMark)) virusName.remove_suffix(kMark.size());
+  return virusName;
+}
 
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
   EngineSettings settings;
@@ -332,8 +332,7 @@ std::string DescribeEngine(const EngineSettings& settings) {
 
 std::string UseOwnScratchDirectory(Engine& engine) {
   if (engine.Local == nullptr) return {};
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zorvalink-scan-XXXXXX";
+  std::string pattern = TemporaryDirectory() + "/zorvalink-scan-XXXXXX";
   if (!mkdtemp(pattern.data())) return {};
   if (cl_engine_set_str(engine.Local, CL_ENGINE_TMPDIR, pattern.c_str()) != CL_SUCCESS) {
     rmdir(pattern.c_str());
@@ -350,7 +349,7 @@ void RemoveScratchDirectory(const std::string& dir) {
 ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
   HostFileRead opened;
   const Descriptor fd = OpenHostFile(hostPath, opened);
-  if (!fd.Valid()) return unreadable(whyNotOpened(opened));
+  if (!fd.Valid()) return UnreadableOutcome(whyNotOpened(opened));
   if (!engine.UseClamd) return scanLocally(engine, fd.Get(), hostPath);
   ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd.Get());
   outcome.VirusName = plainVirusName(outcome.VirusName);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct EngineSettings {
@@ -35,6 +36,13 @@ struct ScanOutcome {
   std::string VirusName;  // for Infected, as the database names it
   std::string Problem;    // for Unreadable, why; printable characters only
 };
+// A file that could not be scanned, and why.
+ScanOutcome UnreadableOutcome(const std::string& problem);
+
+// ClamAV ends the names of signatures from databases it did not sign with
+// ".UNOFFICIAL"; the name without that mark (a name that is nothing else
+// stays as it is).
+std::string_view WithoutUnofficialMark(std::string_view virusName);
 
 // Never follows a symbolic link and reads only regular files. Thread-safe.
 // Gives a worker process's copy of the engine a scratch directory of its

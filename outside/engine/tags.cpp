@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "outside/engine/engine.h"
+
 namespace {
 
 char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
@@ -16,9 +18,7 @@ std::string_view withoutBrackets(std::string_view tag) {
 }  // namespace
 
 std::string TagOfVirus(std::string_view virusName) {
-  // ClamAV marks signatures of its own add-on databases this way.
-  constexpr std::string_view kUnofficial = ".UNOFFICIAL";
-  if (virusName.ends_with(kUnofficial)) virusName.remove_suffix(kUnofficial.size());
+  virusName = WithoutUnofficialMark(virusName);
   const size_t dot = virusName.find_last_of('.');
   std::string_view part = dot == std::string_view::npos ? virusName : virusName.substr(dot + 1);
   part = part.substr(0, part.find('-'));

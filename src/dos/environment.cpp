@@ -25,6 +25,11 @@ std::string EnvironmentValue(std::string_view name) {
   return value ? value : "";
 }
 
+std::string TemporaryDirectory() {
+  const std::string tmp = EnvironmentValue("TMPDIR");
+  return tmp.empty() ? "/tmp" : tmp;
+}
+
 std::string DosDirectoryFrom(std::string_view value) {
   if (!value.empty() && value[0] == '/') return HostToDos(value);
   return std::string(value);

@@ -135,8 +135,7 @@ std::string startupScript(ShellKind kind, std::string_view prompt) {
 
 // A private file in TMPDIR (or /tmp); "" when none can be written.
 std::string writeStartupFile(const std::string& script) {
-  const std::string tmp = EnvironmentValue("TMPDIR");
-  std::string name = (tmp.empty() ? std::string("/tmp") : tmp) + "/zorvalink-shell.XXXXXX";
+  std::string name = TemporaryDirectory() + "/zorvalink-shell.XXXXXX";
   const Descriptor fd(mkstemp(name.data()));
   if (!fd.Valid()) return {};
   WriteAll(fd.Get(), script);
