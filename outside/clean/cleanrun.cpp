@@ -98,6 +98,11 @@ std::string dateText(int64_t seconds) {
   return text;
 }
 
+// Where a quarantined file lived, as the user saw it when a drive held it.
+std::string shownOriginal(const QuarantineEntry& entry) {
+  return entry.OriginalDos.empty() ? PrintableText(entry.OriginalHost) : entry.OriginalDos;
+}
+
 int listQuarantine(ProgramOutput& out) {
   std::vector<QuarantineEntry> entries;
   std::string problem;
@@ -111,7 +116,7 @@ int listQuarantine(ProgramOutput& out) {
     char number[16];
     std::snprintf(number, sizeof number, "%5d  ", e.Number);
     WriteLine(out, number + dateText(e.QuarantinedAt) + "  " + e.VirusName);
-    WriteLine(out, "       " + (e.OriginalDos.empty() ? PrintableText(e.OriginalHost) : e.OriginalDos));
+    WriteLine(out, "       " + shownOriginal(e));
     if (e.Damaged) WriteLine(out, "       damaged, cannot be restored: " + e.Problem);
   }
   if (!entries.empty()) WriteLine(out, "CLEAN.EXE /RESTORE n puts entry n back where it was.");
@@ -131,8 +136,7 @@ int restoreEntry(ProgramOutput& out, const std::string& numberText) {
     WriteLine(out, std::string(kProgram) + ": " + problem);
     return kCleanErrors;
   }
-  WriteLine(out, (entry.OriginalDos.empty() ? PrintableText(entry.OriginalHost) : entry.OriginalDos) +
-                    " was restored.");
+  WriteLine(out, shownOriginal(entry) + " was restored.");
   return kCleanDone;
 }
 
