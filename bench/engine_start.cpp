@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "outside/engine.h"
+#include "outside/engine/engine.h"
 
 namespace {
 

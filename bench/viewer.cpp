@@ -90,7 +90,7 @@ long peakKilobytesOf(const std::string& dir, const char* what) {
 
 int reportPeak(const std::string& dir, const std::string& what) {
   std::string problem;
-  if (!LoadDriveMap("C=" + dir, problem)) return 1;
+  if (!LoadDriveMap("Zorvalink", "C=" + dir, problem)) return 1;
   SetDefaultColours(true);
   if (what == "view") viewFirstPage(dir);
   std::printf("%ld\n", peakKilobytes());
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   writeReport(path, lines);
   const double megabytes = static_cast<double>(std::filesystem::file_size(path)) / (1024 * 1024);
   std::string problem;
-  if (!LoadDriveMap("C=" + dir, problem)) {
+  if (!LoadDriveMap("Zorvalink", "C=" + dir, problem)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }

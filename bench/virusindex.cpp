@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   writeList(small.Host + "/VIRLIST.TXT", smallLines);
   writeList(large.Host + "/VIRLIST.TXT", smallLines * kGrowth);
   std::string problem;
-  if (!LoadDriveMap("C=" + dir, problem)) {
+  if (!LoadDriveMap("Zorvalink", "C=" + dir, problem)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }

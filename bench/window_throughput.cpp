@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
   std::ofstream(dir + "/FLOOD") << "#!/bin/sh\nexec '" << ownPath() << "' --flood " << childBytes << "\n";
   chmod((dir + "/FLOOD").c_str(), 0755);
   std::string problem;
-  LoadDriveMap("C=" + dir, problem);
+  LoadDriveMap("Zorvalink", "C=" + dir, problem);
   UseHeadlessScreen(kNormalRows);
   InstallBackend(ScreenBackend{present, noKey, nothing, pauseNothing, normalRows, colour, nothing, nothing, nothing,
                                noInput});

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   gMountTable = parts.size() > 1 ? std::string(parts[1]) : std::string();
   SetMountInfoSource(MountInfoSource{fuzzedMounts, everyOtherRemovable});
   std::string problem;
-  if (LoadDriveMap(parts[0], problem)) {
+  if (LoadDriveMap("Zorvalink", parts[0], problem)) {
     (void)DriveMapText();
     (void)FirstMappedDrive();
     for (char letter = 'A'; letter <= 'Z'; ++letter) {

@@ -59,7 +59,7 @@ inline const std::filesystem::path& ScratchDir() {
 inline void UseScratchDrive() {
   const std::string c = (ScratchDir() / "c").string();
   std::string problem;
-  if (!LoadDriveMap("C=" + c, problem)) std::abort();
+  if (!LoadDriveMap("Zorvalink", "C=" + c, problem)) std::abort();
   std::filesystem::current_path(c);
 }
 

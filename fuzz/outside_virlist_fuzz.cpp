@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "dos/textfile.h"
+#include "dos/viruslist.h"
 #include "fuzz_support.h"
-#include "outside/virlist.h"
+#include "outside/virlist/virlist.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshShell();

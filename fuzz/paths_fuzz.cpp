@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshShell();
   const std::string c = (fuzz::ScratchDir() / "c").string();
   std::string problem;
-  if (!LoadDriveMap("C=" + c + ";D:HD=" + c + "/nowhere", problem)) return 0;
+  if (!LoadDriveMap("Zorvalink", "C=" + c + ";D:HD=" + c + "/nowhere", problem)) return 0;
   std::filesystem::current_path(c + "/Work");
 
   const auto parts = fuzz::SplitAtNul(data, size);

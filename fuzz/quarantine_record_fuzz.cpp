@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "outside/quarantine_record.h"
+#include "outside/quarantine/quarantine_record.h"
 
 namespace {
 

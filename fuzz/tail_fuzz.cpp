@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "outside/switches.h"
-#include "outside/tail.h"
+#include "outside/tail/switches.h"
+#include "outside/tail/tail.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::FreshShell();

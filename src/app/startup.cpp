@@ -2,7 +2,6 @@
 
 #include <signal.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -26,7 +25,6 @@
 #include "screen/headless.h"
 #include "screen/keyboard.h"
 #include "screen/services.h"
-#include "screen/text.h"
 #include "screen/terminal.h"
 #include "screen/video.h"
 #include "screen/windows.h"
@@ -36,6 +34,8 @@
 #include "setup/state.h"
 
 const char* const kTitle = "Zorvalink 1.40 English version";
+// How the layers below name the program in what they tell the user.
+constexpr const char* kShellName = "Zorvalink";
 
 namespace {
 
@@ -63,15 +63,6 @@ void printTitleLines() {
   std::exit(kExitSignalBase + signal);
 }
 
-// A refusal before the screen is taken: on standard error, broken at blanks
-// to fit the terminal, control bytes of a directory name made harmless.
-void printStartProblem(std::string problem) {
-  constexpr size_t kLineWidth = 79;
-  for (char& ch : problem)
-    if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) ch = '?';
-  for (const std::string& line : WrapAtBlanks(problem, kLineWidth)) std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 // Without a drive for the current directory the shell would have to guess
 // one, and a "current directory" scan would widen to a whole drive.
 bool currentDirectoryOnADrive(std::string& problem) {
@@ -86,7 +77,7 @@ bool currentDirectoryOnADrive(std::string& problem) {
 // A batch run needs nobody at a terminal: started from cron or a script it
 // runs on a screen nobody sees.
 bool chooseScreen(std::string& problem) {
-  if (UseTerminalScreen(problem)) return true;
+  if (UseTerminalScreen(kShellName, problem)) return true;
   if (!CommandLineAsksForBatch()) return false;
   UseUnattendedScreen();
   return true;
@@ -105,8 +96,8 @@ int Main(int argc, char** argv) {
   ProgramArguments.assign(argv + (argc > 0 ? 1 : 0), argv + argc);
   if (AnswerHelpOrVersion()) return kExitNormal;
   std::string problem;
-  if (!LoadDriveMapFromEnvironment(problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
-    printStartProblem(problem);
+  if (!LoadDriveMapFromEnvironment(kShellName, problem) || !currentDirectoryOnADrive(problem) || !chooseScreen(problem)) {
+    ProblemLines(problem);
     return kExitCannotStart;
   }
   InitScreenServices();

@@ -15,6 +15,7 @@
 #include "dos/files.h"
 #include "dos/pathsearch.h"
 #include "dos/textfile.h"
+#include "dos/viruslist.h"
 #include "menu/picklist.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -39,11 +40,6 @@ constexpr const char* kIndexName = "ZORVALIN.VIR";
 constexpr const char* kGeneric = "GENERIC";
 constexpr const char* kIndexError = "Unable to access the virus listing file";
 
-// A line names a removable virus when the mark lies wholly within these columns.
-constexpr std::string_view kRemovableMark = "Clean-Up";
-constexpr size_t kMarkFirstColumn = 24;
-constexpr size_t kMarkLastColumn = 43;
-
 constexpr int kMessageColumn = 30;
 constexpr uint16_t kTagHelp = 86;
 constexpr uint16_t kPickHelp = 87;
@@ -64,12 +60,6 @@ auto orOutOfMemory(Work work) {
 }
 
 // ---- the index
-
-bool namesRemovableVirus(std::string_view line) {
-  if (line.size() < kMarkFirstColumn) return false;
-  return line.substr(kMarkFirstColumn - 1, kMarkLastColumn - kMarkFirstColumn + 1).find(kRemovableMark) !=
-         std::string_view::npos;
-}
 
 // From the first "[" to the first "]", both included. A missing "[" counts
 // as before the first character, so a line without brackets gives its first
@@ -132,7 +122,7 @@ std::string tagOf(const TagKey& key) {
 // a long list costs little more than its tags. False when it cannot be read.
 bool readRemovableTags(const std::string& list, std::vector<TagKey>& tags) {
   return ForEachFileLine(list, [&tags](uint64_t, std::string_view line) {
-    if (!namesRemovableVirus(line)) return;
+    if (!LineNamesRemovableVirus(line)) return;
     std::string tag = bracketedText(line);
     toNameCase(tag);
     tags.push_back(keyOf(std::string_view(tag).substr(0, kVirusIndexTagLength)));

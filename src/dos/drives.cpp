@@ -53,7 +53,8 @@ bool kindFrom(std::string_view text, DriveKind& kind) {
 }
 
 // One entry: "C=/dir" or "C:ND=/dir". Letters and types in either case.
-bool parseEntry(std::string_view entry, std::array<DriveMapping, kDrives>& drives, std::string& problem) {
+bool parseEntry(std::string_view programName, std::string_view entry, std::array<DriveMapping, kDrives>& drives,
+                std::string& problem) {
   const size_t equals = entry.find('=');
   const std::string_view name = entry.substr(0, equals);
   const std::string_view dir = equals == std::string_view::npos ? "" : entry.substr(equals + 1);
@@ -63,11 +64,11 @@ bool parseEntry(std::string_view entry, std::array<DriveMapping, kDrives>& drive
   for (char& ch : type) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   const bool nameOk = index >= 0 && (name.size() == 1 || (name.size() > 2 && name[1] == ':' && kindFrom(type, kind)));
   if (equals == std::string_view::npos || !nameOk || dir.empty() || dir[0] != '/') {
-    problem = "Zorvalink cannot use the drive map entry \"" + std::string(entry) + "\". " + kDriveMapUsage;
+    problem = std::string(programName) + " cannot use the drive map entry \"" + std::string(entry) + "\". " + kDriveMapUsage;
     return false;
   }
   if (drives[index].Mapped) {
-    problem = "Zorvalink's drive map names drive " + std::string(1, static_cast<char>('A' + index)) +
+    problem = std::string(programName) + "'s drive map names drive " + std::string(1, static_cast<char>('A' + index)) +
               ": twice (entry \"" + std::string(entry) + "\"). " + kDriveMapUsage;
     return false;
   }
@@ -175,32 +176,32 @@ int typeFromKind(DriveKind kind) {
 
 }  // namespace
 
-bool LoadDriveMap(std::string_view text, std::string& problem) {
+bool LoadDriveMap(std::string_view programName, std::string_view text, std::string& problem) {
   std::array<DriveMapping, kDrives> drives{};
   size_t start = 0;
   while (start <= text.size()) {
     const size_t end = std::min(text.find(';', start), text.size());
     const std::string_view entry = text.substr(start, end - start);
-    if (!entry.empty() && !parseEntry(entry, drives, problem)) return false;
+    if (!entry.empty() && !parseEntry(programName, entry, drives, problem)) return false;
     start = end + 1;
   }
   bool any = false;
   for (const DriveMapping& drive : drives) any = any || drive.Mapped;
   if (!any) {
-    problem = std::string("Zorvalink's drive map names no drive. ") + kDriveMapUsage;
+    problem = std::string(programName) + "'s drive map names no drive. " + kDriveMapUsage;
     return false;
   }
   gDrives = drives;
   return true;
 }
 
-bool LoadDriveMapFromEnvironment(std::string& problem) {
+bool LoadDriveMapFromEnvironment(std::string_view programName, std::string& problem) {
   const char* text = std::getenv(kDriveMapVariable);
   if (!text || !*text) {
     ResetDriveMap();
     return true;
   }
-  return LoadDriveMap(text, problem);
+  return LoadDriveMap(programName, text, problem);
 }
 
 void ResetDriveMap() { gDrives = defaultDrives(); }

@@ -18,11 +18,12 @@ constexpr const char* kDriveMapVariable = "ZORVALIN_DRIVES";
 extern const char* const kDriveMapUsage;
 
 // Reads a map such as "A:FD=/media/usb;C=/;F:ND=/srv/share". Nothing is
-// changed when an entry cannot be understood; `problem` then names it.
-bool LoadDriveMap(std::string_view text, std::string& problem);
+// changed when an entry cannot be understood; `problem` then names it, and
+// `programName` the program that refuses it.
+bool LoadDriveMap(std::string_view programName, std::string_view text, std::string& problem);
 // The map from the environment, or the default when unset or empty: A: a
 // removable drive on /media, C: "/", D: HOME.
-bool LoadDriveMapFromEnvironment(std::string& problem);
+bool LoadDriveMapFromEnvironment(std::string_view programName, std::string& problem);
 void ResetDriveMap();
 // The map for a message: "A: /media, C: /, D: /home/ann".
 std::string DriveMapText();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "dos/files.h"
 #include "dos/paths.h"
 
 namespace {
@@ -24,6 +25,11 @@ std::string EnvironmentValue(std::string_view name) {
   return value ? value : "";
 }
 
+std::string TemporaryDirectory() {
+  const std::string tmp = EnvironmentValue("TMPDIR");
+  return tmp.empty() ? "/tmp" : tmp;
+}
+
 std::string DosDirectoryFrom(std::string_view value) {
   if (!value.empty() && value[0] == '/') return HostToDos(value);
   return std::string(value);
@@ -38,9 +44,8 @@ std::string RunningProgramPath() {
 // same directory still counts.
 bool ProgramInCurrentDirectory() {
   const std::string host = runningProgramHostPath();
-  const size_t slash = host.rfind('/');
-  if (slash == std::string::npos) return false;
+  if (host.find('/') == std::string::npos) return false;
   struct stat programDir {}, currentDir {};
-  return stat(slash == 0 ? "/" : host.substr(0, slash).c_str(), &programDir) == 0 && stat(".", &currentDir) == 0 &&
-         programDir.st_dev == currentDir.st_dev && programDir.st_ino == currentDir.st_ino;
+  return stat(HostDirectoryOf(host).c_str(), &programDir) == 0 && stat(".", &currentDir) == 0 &&
+         SameFile(programDir, currentDir);
 }

@@ -6,6 +6,8 @@
 
 // The variable's value, "" when unset.
 std::string EnvironmentValue(std::string_view name);
+// Where temporary files go: TMPDIR, else /tmp.
+std::string TemporaryDirectory();
 // A directory given in DOS form ("D:\SHELL") or as an absolute host path
 // ("/opt/shell"), in DOS form; "" when a host path lies outside every drive.
 std::string DosDirectoryFrom(std::string_view value);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "dos/descriptor.h"
 #include "dos/paths.h"
 
 namespace {
@@ -19,24 +20,27 @@ namespace {
 bool writeToFile(std::string_view dosPath, std::string_view bytes, int flags) {
   std::string host;
   if (!DosToHost(dosPath, host)) return false;
-  const int fd = ::open(host.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes);
-  return ::close(fd) == 0 && written;
+  Descriptor fd(::open(host.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666));
+  if (!fd.Valid()) return false;
+  const bool written = WriteAll(fd.Get(), bytes);
+  return fd.Close() && written;
 }
 
-// Only a regular file is read: a directory, a FIFO or a device counts as
-// missing, and opening without blocking keeps a FIFO from hanging the open.
-int openForReading(std::string_view dosPath) {
+// Only a regular file is read: opening without blocking keeps a FIFO from
+// hanging the open, and the caller then leaves anything else alone.
+Descriptor openToRead(const std::string& host, int flags) {
+  return Descriptor(::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags));
+}
+
+bool isRegular(int fd, struct stat& info) { return fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
+
+// A directory, a FIFO or a device counts as missing.
+Descriptor openForReading(std::string_view dosPath) {
   std::string host;
-  if (!DosToHost(dosPath, host)) return -1;
-  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (!DosToHost(dosPath, host)) return Descriptor();
+  Descriptor fd = openToRead(host, 0);
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return -1;
-  }
+  if (fd.Valid() && !isRegular(fd.Get(), info)) fd.Reset();
   return fd;
 }
 
@@ -94,32 +98,29 @@ mode_t modeForReplacement(const std::string& host) {
 
 constexpr size_t kUniqueChars = 6;  // what mkstemp puts in place of "XXXXXX"
 
-bool sameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // The open file is still the one the path names: a start-up that took it
 // for one left behind may have removed the name before the lock was held.
 bool stillNamed(int fd, const std::string& path) {
   struct stat opened {}, named {};
-  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && sameFile(opened, named);
+  return fstat(fd, &opened) == 0 && lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
 }
 
 // A new, empty temporary file beside `host`, locked for as long as it is
-// open so that no start-up removes it as left behind; -1 when none can be
+// open so that no start-up removes it as left behind; none when none can be
 // made.
-int lockedTemporary(const std::string& host, std::string& temporary) {
+Descriptor lockedTemporary(const std::string& host, std::string& temporary) {
   constexpr int kTries = 5;
   for (int i = 0; i < kTries; ++i) {
     temporary = host + std::string(kReplacementMark) + std::string(kUniqueChars, 'X');
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    Descriptor fd(mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.Valid()) return fd;
     int locked;
     do {
-      locked = flock(fd, LOCK_EX);
+      locked = flock(fd.Get(), LOCK_EX);
     } while (locked != 0 && errno == EINTR);
-    if (locked == 0 && stillNamed(fd, temporary)) return fd;
-    ::close(fd);
+    if (locked == 0 && stillNamed(fd.Get(), temporary)) return fd;
   }
-  return -1;
+  return Descriptor();
 }
 
 bool isReplacementName(std::string_view name) {
@@ -135,24 +136,19 @@ bool isReplacementName(std::string_view name) {
 // Removed only when no writer holds its lock, and only the file that was
 // locked: a name taken again since is left alone.
 void removeIfLeftBehind(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return;
+  const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.Valid()) return;
   struct stat info {};
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 && stillNamed(fd, path))
+  if (fstat(fd.Get(), &info) == 0 && S_ISREG(info.st_mode) && flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 &&
+      stillNamed(fd.Get(), path))
     unlink(path.c_str());
-  ::close(fd);
 }
-
-int64_t nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec; }
 
 }  // namespace
 
 bool ReadFileStart(std::string_view dosPath, size_t limit, std::string& bytes) {
-  const int fd = openForReading(dosPath);
-  if (fd < 0) return false;
-  const bool read = readUpTo(fd, limit, bytes);
-  ::close(fd);
-  return read;
+  const Descriptor fd = openForReading(dosPath);
+  return fd.Valid() && readUpTo(fd.Get(), limit, bytes);
 }
 
 bool ReadWholeFile(std::string_view dosPath, std::string& bytes) {
@@ -161,27 +157,21 @@ bool ReadWholeFile(std::string_view dosPath, std::string& bytes) {
 
 bool ReadFileBlocks(std::string_view dosPath, const std::function<void(std::string_view)>& use) {
   constexpr size_t kBlockSize = 256 * 1024;
-  const int fd = openForReading(dosPath);
-  if (fd < 0) return false;
+  const Descriptor fd = openForReading(dosPath);
+  if (!fd.Valid()) return false;
   std::vector<char> block(kBlockSize);
-  bool read = true;
   for (;;) {
-    const ssize_t n = ::read(fd, block.data(), block.size());
+    const ssize_t n = ::read(fd.Get(), block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      read = n == 0;
-      break;
-    }
+    if (n <= 0) return n == 0;
     use(std::string_view(block.data(), static_cast<size_t>(n)));
   }
-  ::close(fd);
-  return read;
 }
 
 bool ReadFileParts(std::string_view dosPath, const std::vector<uint64_t>& offsets, size_t count,
                    std::vector<std::string>& parts) {
-  const int fd = openForReading(dosPath);
-  if (fd < 0) return false;
+  const Descriptor fd = openForReading(dosPath);
+  if (!fd.Valid()) return false;
   parts.assign(offsets.size(), std::string());
   bool read = true;
   for (size_t i = 0; i < offsets.size() && read; ++i) {
@@ -189,7 +179,7 @@ bool ReadFileParts(std::string_view dosPath, const std::vector<uint64_t>& offset
     part.resize(count);
     size_t have = 0;
     while (have < count) {
-      const ssize_t n = ::pread(fd, part.data() + have, count - have, static_cast<off_t>(offsets[i] + have));
+      const ssize_t n = ::pread(fd.Get(), part.data() + have, count - have, static_cast<off_t>(offsets[i] + have));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         read = n == 0;
@@ -199,7 +189,6 @@ bool ReadFileParts(std::string_view dosPath, const std::vector<uint64_t>& offset
     }
     part.resize(have);
   }
-  ::close(fd);
   return read;
 }
 
@@ -212,14 +201,15 @@ bool ReplaceWholeFile(std::string_view dosPath, std::string_view bytes) {
   if (!DosToHost(dosPath, host) || !followLinks(host)) return false;
   if (!mayBeReplaced(host)) return false;
   std::string temporary;
-  const int fd = lockedTemporary(host, temporary);
-  if (fd < 0) return false;
+  Descriptor fd = lockedTemporary(host, temporary);
+  if (!fd.Valid()) return false;
   // Renamed or removed while still locked, so that its name is never seen
   // unlocked by a start-up looking for ones left behind.
-  const bool written = fchmod(fd, modeForReplacement(host)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+  const bool written =
+      fchmod(fd.Get(), modeForReplacement(host)) == 0 && WriteAll(fd.Get(), bytes) && fsync(fd.Get()) == 0;
   const bool replaced = written && rename(temporary.c_str(), host.c_str()) == 0;
   if (!replaced) unlink(temporary.c_str());
-  return ::close(fd) == 0 && replaced;
+  return fd.Close() && replaced;
 }
 
 void RemoveLeftReplacements(std::string_view dosDir) {
@@ -284,8 +274,49 @@ FileStamp HostFileStamp(const std::string& hostPath) {
                    static_cast<uint64_t>(info.st_dev),
                    static_cast<uint64_t>(info.st_ino),
                    static_cast<uint64_t>(info.st_size),
-                   nanoseconds(info.st_mtim),
-                   nanoseconds(info.st_ctim)};
+                   Nanoseconds(info.st_mtim),
+                   Nanoseconds(info.st_ctim)};
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+int64_t Nanoseconds(const timespec& time) {
+  constexpr int64_t kNanosecondsPerSecond = 1000000000;
+  return static_cast<int64_t>(time.tv_sec) * kNanosecondsPerSecond + time.tv_nsec;
+}
+
+Descriptor OpenHostFile(const std::string& hostPath, HostFileRead& read) {
+  read = HostFileRead{};
+  Descriptor fd = openToRead(hostPath, O_NOFOLLOW);
+  struct stat info {};
+  if (!fd.Valid()) {
+    read.Error = errno;
+    read.Result = errno == ENOENT ? HostFileResult::Missing : HostFileResult::CannotOpen;
+  } else if (!isRegular(fd.Get(), info)) {
+    read.Result = HostFileResult::NotRegular;
+    fd.Reset();
+  } else {
+    read.Permissions = info.st_mode & 07777;
+    read.Size = static_cast<uint64_t>(info.st_size);
+  }
+  return fd;
+}
+
+HostFileRead ReadHostFile(const std::string& hostPath, size_t limit, std::string& bytes) {
+  HostFileRead read;
+  const Descriptor fd = OpenHostFile(hostPath, read);
+  if (!fd.Valid()) return read;
+  // A file that says it is too large is refused unread; one that grows
+  // while it is read, once the limit is passed.
+  if (read.Size > limit) {
+    read.Result = HostFileResult::TooLarge;
+  } else if (!readUpTo(fd.Get(), std::max(limit, limit + 1), bytes)) {
+    read.Result = HostFileResult::CannotRead;
+    read.Error = errno;
+  } else if (bytes.size() > limit) {
+    read.Result = HostFileResult::TooLarge;
+  }
+  return read;
 }
 
 bool RegularFileExists(std::string_view dosPath) {

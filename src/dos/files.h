@@ -1,12 +1,16 @@
 // Files named by DOS paths. Only this layer knows host paths.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "dos/descriptor.h"
 
 // Reads at most `limit` bytes from the start of a file; false when it cannot
 // be opened.
@@ -46,6 +50,21 @@ bool SendAll(int socket, std::string_view bytes);
 // A regular file (not a directory) of that path exists.
 bool RegularFileExists(std::string_view dosPath);
 
+// A file named by its host path, which no drive need hold, is opened for
+// reading only when it is a regular file: never through a symbolic link,
+// never waiting on a FIFO or a device.
+enum class HostFileResult { Read, Missing, CannotOpen, NotRegular, TooLarge, CannotRead };
+struct HostFileRead {
+  HostFileResult Result = HostFileResult::Read;
+  int Error = 0;             // the errno of a failed open or read
+  uint32_t Permissions = 0;  // the mode bits (07777) of the file opened
+  uint64_t Size = 0;         // its size when it was opened
+};
+// Invalid, with why in `read`, when the file cannot be opened so.
+Descriptor OpenHostFile(const std::string& hostPath, HostFileRead& read);
+// The whole file when it holds at most `limit` bytes; else TooLarge.
+HostFileRead ReadHostFile(const std::string& hostPath, size_t limit, std::string& bytes);
+
 // What tells one version of a file from the next: whether it is there, and
 // which file it is, how long and when it was last changed, to the
 // nanosecond.
@@ -58,3 +77,7 @@ struct FileStamp {
 FileStamp StampOf(std::string_view dosPath);
 // The same for a file named by its host path, which no drive need hold.
 FileStamp HostFileStamp(const std::string& hostPath);
+// One file however it is named: the same device and inode.
+bool SameFile(const struct stat& a, const struct stat& b);
+// A file time in nanoseconds since 1970, as a stamp keeps it.
+int64_t Nanoseconds(const timespec& time);

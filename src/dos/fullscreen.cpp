@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "dos/child.h"
+#include "dos/descriptor.h"
 #include "dos/environment.h"
 #include "dos/files.h"
 #include "dos/paths.h"
@@ -134,12 +135,10 @@ std::string startupScript(ShellKind kind, std::string_view prompt) {
 
 // A private file in TMPDIR (or /tmp); "" when none can be written.
 std::string writeStartupFile(const std::string& script) {
-  const std::string tmp = EnvironmentValue("TMPDIR");
-  std::string name = (tmp.empty() ? std::string("/tmp") : tmp) + "/zorvalink-shell.XXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) return {};
-  WriteAll(fd, script);
-  close(fd);
+  std::string name = TemporaryDirectory() + "/zorvalink-shell.XXXXXX";
+  const Descriptor fd(mkstemp(name.data()));
+  if (!fd.Valid()) return {};
+  WriteAll(fd.Get(), script);
   return name;
 }
 
@@ -172,20 +171,22 @@ int RunFullScreen(const std::string& hostProgram, const std::vector<std::string>
                   const std::vector<std::string>& environment) {
   int errorPipe[2];
   if (pipe2(errorPipe, O_CLOEXEC) != 0) return kDosNotEnoughMemory;
+  Descriptor errorRead(errorPipe[0]), errorWrite(errorPipe[1]);
   std::vector<std::string> args = argv, envs = environment;
   std::vector<char*> argPointers = PointersTo(args), envPointers = PointersTo(envs);
   const bool foreground = ownsTerminal();
   const InterruptActions saved = ignoreInterrupts();
   const pid_t pid = fork();
-  if (pid == 0) becomeChild(errorPipe[1], hostProgram.c_str(), argPointers.data(), envPointers.data());
-  close(errorPipe[1]);
+  if (pid == 0) becomeChild(errorWrite.Get(), hostProgram.c_str(), argPointers.data(), envPointers.data());
+  // Only the child writes there: its end closing tells that exec happened.
+  errorWrite.Reset();
   int result = kDosNotEnoughMemory;
   if (pid > 0) {
-    const int error = ReadStartError(errorPipe[0]);
+    const int error = ReadStartError(errorRead.Get());
     waitOrHangUp(pid);
     result = error == 0 ? 0 : DosErrorFor(error);
   }
-  close(errorPipe[0]);
+  errorRead.Reset();
   if (foreground) takeTerminalBack();
   restoreInterrupts(saved);
   EndIfHungUp();

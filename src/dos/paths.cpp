@@ -245,6 +245,16 @@ bool DosToHost(std::string_view dosPath, std::string& hostPath) {
   return true;
 }
 
+std::string HostDirectoryOf(const std::string& hostPath) {
+  const size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+std::string HostPathIn(const std::string& hostDir, std::string_view name) {
+  return (hostDir == "/" ? std::string("/") : hostDir + "/") + std::string(name);
+}
+
 std::string AbsoluteHostPath(std::string_view hostPath) {
   const std::string full = !hostPath.empty() && hostPath[0] == '/' ? std::string(hostPath)
                                                                    : hostCurrentDirectory() + "/" + std::string(hostPath);

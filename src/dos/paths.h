@@ -55,3 +55,8 @@ std::string WithFinalBackslash(std::string dir);
 
 // The host's absolute form of a host path, with "." and ".." worked out.
 std::string AbsoluteHostPath(std::string_view hostPath);
+// The directory of a host path: "." for a bare name, "/" for a name at the
+// root.
+std::string HostDirectoryOf(const std::string& hostPath);
+// A name in a host directory.
+std::string HostPathIn(const std::string& hostDir, std::string_view name);

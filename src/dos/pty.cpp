@@ -1,6 +1,7 @@
 #include "dos/pty.h"
 
 #include "dos/child.h"
+#include "dos/descriptor.h"
 #include "screen/hangup.h"
 
 #include <errno.h>
@@ -85,19 +86,17 @@ uint16_t exitStatusOf(int status) {
   return kExitStatusNotRun;
 }
 
-int openMaster(int columns, int rows, std::string& slaveName) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (master < 0) return -1;
+Descriptor openMaster(int columns, int rows, std::string& slaveName) {
+  Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master.Valid()) return master;
   char name[128] = {};
-  if (grantpt(master) != 0 || unlockpt(master) != 0 || ptsname_r(master, name, sizeof name) != 0) {
-    close(master);
-    return -1;
-  }
+  if (grantpt(master.Get()) != 0 || unlockpt(master.Get()) != 0 || ptsname_r(master.Get(), name, sizeof name) != 0)
+    return Descriptor();
   slaveName = name;
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
-  ioctl(master, TIOCSWINSZ, &size);
+  ioctl(master.Get(), TIOCSWINSZ, &size);
   return master;
 }
 
@@ -148,14 +147,15 @@ std::string passOnTyped(int inputFd, int master) {
 
 // The keyboard is read even once the child closed the pty, so that the way
 // out still ends it.
-uint16_t pump(pid_t pid, int master, const PtyIo& io) {
+uint16_t pump(pid_t pid, Descriptor& masterFd, const PtyIo& io) {
+  const int master = masterFd.Get();
   long long lastFrame = nowMs();
   bool masterOpen = true;
   CtrlCPresses presses;
   for (;;) {
     if (HangUpSignal() != 0) {
       EndChildOnHangUp(pid, pid);
-      close(master);
+      masterFd.Reset();
       EndIfHungUp();
     }
     bool wayOut = false;
@@ -195,34 +195,28 @@ int DosErrorFor(int error) {
 
 ChildRun RunOnPty(const std::string& hostProgram, const std::vector<std::string>& argv, const PtyIo& io) {
   std::string slaveName;
-  const int master = openMaster(io.Columns, io.Rows, slaveName);
-  if (master < 0) return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
+  Descriptor master = openMaster(io.Columns, io.Rows, slaveName);
+  if (!master.Valid()) return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
   int errorPipe[2];
-  if (pipe2(errorPipe, O_CLOEXEC) != 0) {
-    close(master);
-    return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
-  }
+  if (pipe2(errorPipe, O_CLOEXEC) != 0) return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
+  Descriptor errorRead(errorPipe[0]), errorWrite(errorPipe[1]);
   std::vector<std::string> args = argv, environment = childEnvironment();
   std::vector<char*> argPointers = PointersTo(args), envPointers = PointersTo(environment);
   const pid_t pid = fork();
-  if (pid == 0) becomeChild(slaveName.c_str(), master, errorPipe[1], hostProgram.c_str(), argPointers.data(),
-                            envPointers.data());
-  close(errorPipe[1]);
-  if (pid < 0) {
-    close(errorPipe[0]);
-    close(master);
-    return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
-  }
-  const int error = ReadStartError(errorPipe[0]);
-  close(errorPipe[0]);
+  if (pid == 0) becomeChild(slaveName.c_str(), master.Get(), errorWrite.Get(), hostProgram.c_str(),
+                            argPointers.data(), envPointers.data());
+  // Only the child writes there: its end closing tells that exec happened.
+  errorWrite.Reset();
+  if (pid < 0) return ChildRun{kDosNotEnoughMemory, kExitStatusNotRun};
+  const int error = ReadStartError(errorRead.Get());
+  errorRead.Reset();
   if (error != 0) {
     WaitForChild(pid, 0);
-    close(master);
     return ChildRun{DosErrorFor(error), kExitStatusNotRun};
   }
-  fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+  fcntl(master.Get(), F_SETFL, fcntl(master.Get(), F_GETFL) | O_NONBLOCK);
   const uint16_t status = pump(pid, master, io);
-  close(master);
+  master.Reset();
   if (io.Frame) io.Frame();
   return ChildRun{0, status};
 }

@@ -119,6 +119,13 @@ static_assert(HasDistinctCodePoints(), "two codes share a glyph");
 
 const char* Cp437Glyph(uint8_t code) { return kGlyphs[code].bytes; }
 
+std::string Cp437Text(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) out += Cp437Glyph(static_cast<uint8_t>(ch));
+  return out;
+}
+
 int Cp437FromUnicode(char32_t codePoint) {
   if (codePoint >= kFirstPrintableAscii && codePoint <= kLastPrintableAscii) {
     return static_cast<int>(codePoint);

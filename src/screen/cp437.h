@@ -3,11 +3,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The glyph of a CP437 code as UTF-8. Codes 0-31 and 127 give their glyphs
 // (code 0 a blank), never a control byte.
 const char* Cp437Glyph(uint8_t code);
+// CP437 text as UTF-8, each byte its glyph: a control byte shows, never acts.
+std::string Cp437Text(std::string_view text);
 
 // The CP437 code whose glyph is `codePoint`, or -1 when CP437 has none.
 int Cp437FromUnicode(char32_t codePoint);

@@ -34,6 +34,7 @@ constexpr char kLeaveSequence[] = "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1000l\x1b[?1006
 constexpr char kEnterSequence[] = "\x1b[?1049h\x1b[0m\x1b[H\x1b[2J\x1b[?25l\x1b[?1000h\x1b[?1006h";
 
 struct TerminalState {
+  std::string ProgramName;
   termios Original{};
   bool HaveOriginal = false;
   bool Colour = true;
@@ -161,7 +162,7 @@ void showTooSmall() {
   gTerm.ShowingTooSmall = true;
   gTerm.Encoder.Invalidate();
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  out += "Zorvalink needs " + std::to_string(kScreenCols) + " x " + std::to_string(ScreenRows) +
+  out += gTerm.ProgramName + " needs " + std::to_string(kScreenCols) + " x " + std::to_string(ScreenRows) +
          "; this terminal is " + std::to_string(gTerm.Cols) + " x " + std::to_string(gTerm.Rows) + ".";
   writeAll(out);
 }
@@ -301,24 +302,26 @@ bool cannotAddressCursor() {
 
 }  // namespace
 
-bool UseTerminalScreen(std::string& problem) {
+bool UseTerminalScreen(std::string_view programName, std::string& problem) {
+  const std::string name(programName);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    problem = "Zorvalink needs a terminal: standard input and output must be one.";
+    problem = name + " needs a terminal: standard input and output must be one.";
     return false;
   }
   if (cannotAddressCursor()) {
-    problem = "Zorvalink needs a terminal that can place the cursor; TERM=" + std::string(std::getenv("TERM")) +
+    problem = name + " needs a terminal that can place the cursor; TERM=" + std::string(std::getenv("TERM")) +
               " names one that cannot. Start it in a terminal emulator such as xterm, or set TERM to the "
               "terminal you use.";
     return false;
   }
   readSize();
   if (gTerm.Cols < kMinCols || gTerm.Rows < kMinRows) {
-    problem = "Zorvalink needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+    problem = name + " needs a terminal of at least " + std::to_string(kMinCols) + " x " +
               std::to_string(kMinRows) + " characters; this one is " + std::to_string(gTerm.Cols) + " x " +
               std::to_string(gTerm.Rows) + ".";
     return false;
   }
+  gTerm.ProgramName = name;
   gTerm.HaveOriginal = tcgetattr(STDIN_FILENO, &gTerm.Original) == 0;
   gTerm.Colour = terminalShowsColour();
   gTerm.Encoder.SetColour(gTerm.Colour);

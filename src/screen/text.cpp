@@ -21,6 +21,15 @@ char UpperCaseNationalChar(char ch) {
   return ch;
 }
 
+std::string PrintableText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) c = '?';
+  }
+  return out;
+}
+
 std::string UpperCaseNational(std::string_view text) {
   std::string upper(text);
   for (char& ch : upper) ch = UpperCaseNationalChar(ch);

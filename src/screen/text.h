@@ -9,6 +9,11 @@
 std::string UpperCaseNational(std::string_view text);
 char UpperCaseNationalChar(char ch);
 
+// Text from outside (a path, a daemon's answer, a record) made safe to
+// show: every control byte becomes "?", so nothing written reaches a
+// terminal as a command.
+std::string PrintableText(std::string_view text);
+
 // Lines of at most `width` characters (UTF-8 counted by character), broken
 // at blanks; a word longer than a line stands on a line of its own.
 std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width);

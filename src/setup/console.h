@@ -9,3 +9,6 @@ void ConsoleLine(std::string_view text);
 void BulletLine(std::string_view text);
 // The same on standard error, for why the shell ended.
 void ErrorLine(std::string_view text);
+// A refusal before the screen is taken, on standard error: broken at blanks
+// to fit the terminal, control bytes (of a directory name, say) made harmless.
+void ProblemLines(std::string_view problem);

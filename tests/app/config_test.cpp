@@ -53,7 +53,7 @@ class Configuration : public ::testing::Test {
 
   void mapDrives(const std::string& map) {
     std::string problem;
-    ASSERT_TRUE(LoadDriveMap(map, problem)) << problem;
+    ASSERT_TRUE(LoadDriveMap("Zorvalink", map, problem)) << problem;
   }
   std::string host(const std::string& relative) const { return (root_ / relative).string(); }
   void makeFile(const std::string& relative, const std::string& bytes = "x") const {

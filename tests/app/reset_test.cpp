@@ -65,7 +65,7 @@ const LayerCase kLayers[] = {
     {"dos",
      [] {
        std::string problem;
-       ASSERT_TRUE(LoadDriveMap("Q=/tmp", problem)) << problem;
+       ASSERT_TRUE(LoadDriveMap("Zorvalink", "Q=/tmp", problem)) << problem;
        KeepDirectoryListings();
        std::string host;
        DosToHost("Q:\\ANY.TXT", host);

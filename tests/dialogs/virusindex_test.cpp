@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "dos/find.h"
 #include "dos/textfile.h"
 #include "menu/picklist.h"
+#include "outside/virlist/virlist.h"
 #include "screen/colours.h"
 #include "screen/headless.h"
 #include "screen/status.h"
@@ -161,6 +164,56 @@ TEST_F(VirusIndex, NothingIsBuiltWithoutAListOrInNoWriteMode) {
   BuildVirusIndex();
   EXPECT_EQ(index(), "1\r\n[Old]\r\n") << "no-write mode";
   EXPECT_EQ(VirusListStampOf(CurrentSetup), 0u);
+}
+
+// The shell's index and the outside programs' list viewer read the same
+// VIRLIST.TXT: the tags the index keeps are exactly those of the entries the
+// viewer marks removable. The index keeps each tag once, in its own case and
+// cut to ten characters, so tags are compared so.
+std::set<std::string> foldedTags(const Lines& tags) {
+  std::set<std::string> folded;
+  for (const std::string& tag : tags) {
+    std::string key = tag.substr(0, kVirusIndexTagLength);
+    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    folded.insert(key);
+  }
+  return folded;
+}
+
+TEST_F(VirusIndex, AgreesWithTheOutsideListViewerOnEveryEntry) {
+  const Lines kEdges = {
+      "Virus Name             Disinfector         Tag",
+      "---------------------- ------------------- ----------",
+      listLine("Early [Early]", 23), listLine("First [First]", 24), listLine("Last [Last]", 36),
+      listLine("Late [Late]", 37),   listLine("Long [Longtagname]"),  "Lower                  clean-up [Lower]",
+      "Plain                  Delete [Plain]",
+  };
+  const struct {
+    const char* name;
+    Lines list;
+  } kLists[] = {
+      {"the list the programs ship with", SplitTextLines(FileText(std::string(ZORVALINK_OUTSIDE_DIR) + "/VIRLIST.TXT"))},
+      {"marks at the edges of their columns", kEdges},
+  };
+  for (const auto& c : kLists) {
+    writeList(c.list);
+    BuildVirusIndex();
+    Lines indexed = SplitTextLines(index());
+    ASSERT_FALSE(indexed.empty()) << c.name;
+    indexed.erase(indexed.begin());  // the count
+
+    VirusList viewed;
+    ASSERT_TRUE(ReadVirusList("C:\\WORK\\VIRLIST.TXT", viewed)) << c.name;
+    Lines removable;
+    size_t others = 0;
+    for (const VirusEntry& entry : viewed.Entries) {
+      if (entry.Removable) removable.push_back(entry.Tag);
+      else ++others;
+    }
+    EXPECT_EQ(foldedTags(indexed), foldedTags(removable)) << c.name;
+    EXPECT_FALSE(removable.empty()) << c.name;
+    EXPECT_GT(others, 0u) << c.name;
+  }
 }
 
 TEST_F(VirusIndex, AnIndexThatCannotBeWrittenIsFatal) {

@@ -26,7 +26,7 @@ const MapCase kMaps[] = {
 TEST(DriveMap, Entries) {
   for (const MapCase& c : kMaps) {
     std::string problem;
-    EXPECT_EQ(LoadDriveMap(c.text, problem), c.ok) << c.name;
+    EXPECT_EQ(LoadDriveMap("Zorvalink", c.text, problem), c.ok) << c.name;
     EXPECT_NE(problem.find(c.named), std::string::npos) << c.name << ": " << problem;
     if (!c.ok) {
       EXPECT_NE(problem.find("ZORVALIN_DRIVES"), std::string::npos) << "the message shows the form";
@@ -37,8 +37,8 @@ TEST(DriveMap, Entries) {
 
 TEST(DriveMap, ABadMapChangesNothing) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("D=/tmp", problem));
-  EXPECT_FALSE(LoadDriveMap("C=/;X", problem));
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "D=/tmp", problem));
+  EXPECT_FALSE(LoadDriveMap("Zorvalink", "C=/;X", problem));
   EXPECT_TRUE(MappingOf('D').Mapped);
   EXPECT_FALSE(MappingOf('C').Mapped);
   ResetDriveMap();
@@ -47,7 +47,7 @@ TEST(DriveMap, ABadMapChangesNothing) {
 
 TEST(DriveMap, TextForMessages) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("F=/srv/x/;c=/", problem));
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "F=/srv/x/;c=/", problem));
   EXPECT_EQ(DriveMapText(), "C: /, F: /srv/x");
   ResetDriveMap();
 }
@@ -70,8 +70,8 @@ TEST(DriveMap, WithoutAMapTheHostLooksLikeAPc) {
     env.put(kDriveMapVariable, c.map);
     env.put("HOME", c.home);
     std::string problem;
-    ASSERT_TRUE(LoadDriveMap("E=/tmp", problem));
-    ASSERT_TRUE(LoadDriveMapFromEnvironment(problem)) << c.name << ": " << problem;
+    ASSERT_TRUE(LoadDriveMap("Zorvalink", "E=/tmp", problem));
+    ASSERT_TRUE(LoadDriveMapFromEnvironment("Zorvalink", problem)) << c.name << ": " << problem;
     EXPECT_FALSE(MappingOf('E').Mapped) << c.name;
     EXPECT_EQ(MappingOf('A').Root, "/media") << c.name;
     EXPECT_EQ(MappingOf('A').Kind, DriveKind::Removable) << c.name;
@@ -107,7 +107,7 @@ class DriveTypes : public DosTree {
 
 TEST_F(DriveTypes, FromTheMountTableOrTheMap) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("A=" + host("d") + ";C=" + host("c") + ";F=" + host("n") + ";G=" + host("gone") +
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "A=" + host("d") + ";C=" + host("c") + ";F=" + host("n") + ";G=" + host("gone") +
                                ";H:FD=" + host("c") + ";I=" + host("with blank"),
                            problem))
       << problem;
@@ -118,7 +118,7 @@ TEST_F(DriveTypes, FromTheMountTableOrTheMap) {
   EXPECT_EQ(DriveType('B'), 0) << "not mapped";
   EXPECT_EQ(DriveType('H'), 1) << "the map's type wins";
   EXPECT_EQ(DriveType('I'), 1) << "an escaped blank in a mount point";
-  ASSERT_TRUE(LoadDriveMap("A:FD=" + host("gone") + ";B:ND=" + host("gone") + ";C:HD=" + host("gone"), problem));
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "A:FD=" + host("gone") + ";B:ND=" + host("gone") + ";C:HD=" + host("gone"), problem));
   EXPECT_EQ(DriveType('A'), 1) << "an empty diskette drive is still a drive";
   EXPECT_EQ(DriveType('B'), 0) << "a network drive whose directory is missing is absent";
   EXPECT_EQ(DriveType('C'), 0) << "so is a fixed one";

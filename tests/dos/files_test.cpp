@@ -79,10 +79,47 @@ TEST_F(Files, ReadsAsMuchAsThereIsUpToTheLimit) {
   }
 }
 
+// A file named by its host path is read whole up to a limit, and only when
+// it is a regular file reached without a link.
+struct HostReadCase {
+  const char* name;
+  const char* path;  // in the tree
+  size_t limit;
+  HostFileResult want;
+  const char* bytes;
+};
+
+const HostReadCase kHostReads[] = {
+    {"a file within the limit", "c/Work/TEN.TXT", 10, HostFileResult::Read, "0123456789"},
+    {"a file past the limit", "c/Work/TEN.TXT", 9, HostFileResult::TooLarge, nullptr},
+    {"no such file", "c/Work/NONE.TXT", 10, HostFileResult::Missing, nullptr},
+    {"a link to the file", "c/Work/LINK.TXT", 10, HostFileResult::CannotOpen, nullptr},
+    {"a FIFO with no writer", "c/Work/PIPE.TXT", 10, HostFileResult::NotRegular, nullptr},
+    {"a directory", "c/Tools", 10, HostFileResult::NotRegular, nullptr},
+};
+
+TEST_F(Files, HostFilesAreReadWholeUpToALimitAndOnlyWhenRegular) {
+  makeFile("c/Work/TEN.TXT", "0123456789");
+  chmod(host("c/Work/TEN.TXT").c_str(), 0640);
+  std::filesystem::create_symlink("TEN.TXT", host("c/Work/LINK.TXT"));
+  ASSERT_EQ(mkfifo(host("c/Work/PIPE.TXT").c_str(), 0600), 0);
+  for (const HostReadCase& c : kHostReads) {
+    std::string bytes;
+    const HostFileRead read = ReadHostFile(host(c.path), c.limit, bytes);
+    EXPECT_EQ(read.Result, c.want) << c.name;
+    if (c.bytes) {
+      EXPECT_EQ(bytes, c.bytes) << c.name;
+      EXPECT_EQ(read.Permissions, 0640u) << c.name;
+    }
+  }
+  std::string bytes;
+  EXPECT_EQ(ReadHostFile(host("c/Work/LINK.TXT"), 10, bytes).Error, ELOOP) << "says why it was not opened";
+}
+
 // Such a file says it is empty and yet has text.
 TEST_F(Files, AFileThatDoesNotKnowItsSizeIsReadWhole) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("C=" + host("c") + ";P=/proc/self", problem)) << problem;
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "C=" + host("c") + ";P=/proc/self", problem)) << problem;
   std::string maps;
   ASSERT_TRUE(ReadWholeFile("P:\\SMAPS", maps));
   EXPECT_GT(maps.size(), 4096u) << "more than a first read takes";

@@ -79,7 +79,7 @@ TEST_F(Paths, HostToDos) {
 
 TEST_F(Paths, LongestRootWins) {
   std::string problem;
-  ASSERT_TRUE(LoadDriveMap("C=" + host("") + ";E=" + host("c/Tools"), problem)) << problem;
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "C=" + host("") + ";E=" + host("c/Tools"), problem)) << problem;
   EXPECT_EQ(HostToDos(host("c/Tools/Sub")), "E:\\SUB");
   EXPECT_EQ(HostToDos(host("c/lower")), "C:\\C\\LOWER");
 }
@@ -110,6 +110,23 @@ TEST(DriveAndDirectory, OfAPath) {
   for (const SplitCase& c : kSplits) {
     EXPECT_EQ(DriveOf(c.path), c.drive) << c.path;
     EXPECT_EQ(DirectoryOf(c.path), c.directory) << c.path;
+  }
+}
+
+// A host path's directory, and a name put back in it.
+TEST(HostDirectory, OfAPathAndANameInIt) {
+  const struct {
+    const char* path;
+    const char* directory;
+    const char* rejoined;
+  } kCases[] = {
+      {"/srv/av/ZVCODES.AV", "/srv/av", "/srv/av/ZVCODES.AV"},
+      {"/ZVCODES.AV", "/", "/ZVCODES.AV"},
+      {"ZVCODES.AV", ".", "./ZVCODES.AV"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(HostDirectoryOf(c.path), c.directory) << c.path;
+    EXPECT_EQ(HostPathIn(c.directory, "ZVCODES.AV"), c.rejoined) << c.path;
   }
 }
 

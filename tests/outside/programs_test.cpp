@@ -289,6 +289,30 @@ TEST_F(OutsidePrograms, HelpAndVersionAnswerWithoutWork) {
   }
 }
 
+// The layers below word a refusal to start; each program puts its own name
+// in it, never the shell's.
+TEST_F(OutsidePrograms, EachProgramNamesItselfWhenItCannotStart) {
+  struct Case {
+    const char* program;
+    std::string drives;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"SCAN.EXE", "C", "SCAN.EXE cannot use the drive map entry \"C\"."},
+      {"NETSCAN.EXE", ";", "NETSCAN.EXE's drive map names no drive."},
+      {"CLEAN.EXE", "C=/;c=/tmp", "CLEAN.EXE's drive map names drive C: twice"},
+      {"VSUM.EXE", "C", "VSUM cannot use the drive map entry \"C\"."},
+      {"VSUM.EXE", "C=/", "VSUM needs a terminal: standard input and output must be one."},
+  };
+  for (const Case& c : kCases) {
+    const ProgramResult r = RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + c.program, {"C:\\WORK"},
+                                       {"ZORVALIN_DRIVES=" + c.drives}, host("c/WORK"));
+    EXPECT_EQ(r.Status, 2) << c.program;
+    EXPECT_EQ(r.Output.rfind(c.want, 0), 0u) << c.program << ": " << r.Output;
+    EXPECT_EQ(r.Output.find("Zorvalink"), std::string::npos) << c.program << ": " << r.Output;
+  }
+}
+
 // The same programs with the files' contents streamed to a clamd.
 class OutsideProgramsThroughClamd : public ClamdFixture, protected ProgramTree {
  protected:

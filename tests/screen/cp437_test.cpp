@@ -59,6 +59,12 @@ TEST(Cp437Glyph, NoGlyphContainsAControlByte) {
   }
 }
 
+// Text for the console: plain ASCII as it is, every other byte its glyph.
+TEST(Cp437Text, ShowsEveryByteAsItsGlyph) {
+  EXPECT_EQ(Cp437Text(std::string("C:\\A\x1B[2J\x82\x7F\0", 11)), "C:\\A\u2190[2J\u00E9\u2302 ");
+  EXPECT_EQ(Cp437Text(""), "");
+}
+
 TEST(Cp437FromUnicode, ReversesEveryGlyph) {
   // Code 0 shares the blank with the space, which owns it.
   EXPECT_EQ(Cp437FromUnicode(SingleCodePoint(Cp437Glyph(0))), 32);

@@ -25,4 +25,12 @@ TEST(WrapAtBlanks, NeverBreaksAWord) {
   for (const WrapCase& c : kWraps) EXPECT_EQ(WrapAtBlanks(c.text, c.width), c.want) << c.name;
 }
 
+// Every byte a terminal would act on is replaced; the PC characters above
+// 0x7F and the UTF-8 they come as are left alone.
+TEST(PrintableText, ReplacesEveryControlByte) {
+  EXPECT_EQ(PrintableText("C:\\WORK\x1B[2J\r\n\t\x7F."), "C:\\WORK?[2J????.");
+  EXPECT_EQ(PrintableText(std::string("a\0b", 3)), "a?b");
+  EXPECT_EQ(PrintableText(" ~\x80\xFF caf\xC3\xA9"), " ~\x80\xFF caf\xC3\xA9");
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ class DosTree : public ::testing::Test {
     for (const char* dir : {"c/Work", "c/Tools/Sub", "c/lower", "d/Data"}) std::filesystem::create_directories(root_ / dir);
     old_ = std::filesystem::current_path();
     std::string problem;
-    ASSERT_TRUE(LoadDriveMap("C=" + host("c") + ";D:HD=" + host("d"), problem)) << problem;
+    ASSERT_TRUE(LoadDriveMap("Zorvalink", "C=" + host("c") + ";D:HD=" + host("d"), problem)) << problem;
     std::filesystem::current_path(root_ / "c/Work");
   }
   void TearDown() override {

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string problem;
-  if (!UseTerminalScreen(problem)) {
+  if (!UseTerminalScreen("Zorvalink", problem)) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 2;
   }

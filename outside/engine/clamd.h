@@ -1,0 +1,28 @@
+// Talking to a running clamd: over its local socket or TCP.
+#pragma once
+
+#include <string>
+
+#include "outside/engine/engine.h"
+
+struct ClamdAddress {
+  std::string SocketPath;  // a local socket, or else
+  std::string Host;        // a TCP host and port
+  std::string Port;
+};
+
+// "/path/socket" (or any text without a ":port" ending) is a local socket;
+// "host:port" and "[v6 address]:port" are TCP.
+bool ParseClamdAddress(const std::string& text, ClamdAddress& address, std::string& problem);
+std::string ClamdAddressText(const ClamdAddress& address);
+
+// True when the daemon answers PONG.
+bool PingClamd(const ClamdAddress& address, std::string& problem);
+
+// Has the daemon scan the file open on `fd` from its start. A daemon on a
+// local socket is handed the open file over one session that each thread
+// keeps for all its calls (a session opened again when the daemon ended
+// it); one over TCP is streamed the bytes on a connection of each call's
+// own.
+ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd);
+

@@ -1,0 +1,358 @@
+#include "outside/engine/engine.h"
+
+#include <clamav.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "dos/descriptor.h"
+#include "dos/environment.h"
+#include "dos/files.h"
+#include "outside/engine/clamd.h"
+#include "screen/text.h"
+
+struct Engine {
+  cl_engine* Local = nullptr;  // every database, or with clamd only the extras
+  bool UseClamd = false;
+  ClamdAddress Clamd;
+  cl_scan_options Options{};
+};
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kOwnDatabase = "VIRSIG.NDB";
+constexpr const char* kClamavDatabaseDir = "/var/lib/clamav";
+
+// The file names libclamav loads by their ending; anything else it skips.
+constexpr std::string_view kDatabaseEndings[] = {
+    ".cvd", ".cld", ".cud", ".db",  ".hdb", ".hdu",  ".fp",   ".sfp", ".mdb", ".mdu", ".hsb", ".hsu", ".msb",
+    ".msu", ".ndb", ".ndu", ".ldb", ".ldu", ".sdb",  ".zmd",  ".rmd", ".idb", ".cdb", ".gdb", ".pdb", ".wdb",
+    ".cbc", ".ftm", ".cfg", ".crb", ".cat", ".ioc",  ".yar",  ".yara", ".pwdb", ".ign", ".ign2", ".imp", ".info"};
+
+// libclamav reports through a callback; the first error of this thread
+// (which line is wrong) explains a failed load better than the error code.
+thread_local std::string firstLibraryError;
+
+void keepLibraryMessage(enum cl_msg severity, const char* fullmsg, const char* msg, void*) {
+  (void)fullmsg;
+  if (severity != CL_MSG_ERROR || !msg || !firstLibraryError.empty()) return;
+  std::string text = msg;
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  firstLibraryError = PrintableText(text);
+}
+
+bool startLibrary(std::string& problem) {
+  static std::once_flag once;
+  static cl_error_t started = CL_SUCCESS;
+  std::call_once(once, [] {
+    // Library messages would land on the full-screen terminal.
+    cl_set_clcb_msg(keepLibraryMessage);
+    started = cl_init(CL_INIT_DEFAULT);
+  });
+  if (started != CL_SUCCESS) problem = std::string("The ClamAV library cannot start: ") + cl_strerror(started);
+  return started == CL_SUCCESS;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool hasDatabaseEnding(const std::string& path) {
+  std::string name = lowered(fs::path(path).filename().string());
+  return std::any_of(std::begin(kDatabaseEndings), std::end(kDatabaseEndings), [&](std::string_view ending) {
+    return name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+  });
+}
+
+bool holdsDatabase(const std::string& dir) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error))
+    if (hasDatabaseEnding(entry.path().string())) return true;
+  return false;
+}
+
+std::string programDirectory() {
+  char buffer[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length <= 0) return ".";
+  return fs::path(std::string(buffer, static_cast<size_t>(length))).parent_path().string();
+}
+
+std::vector<std::string> splitPaths(std::string_view text) {
+  std::vector<std::string> paths;
+  while (!text.empty()) {
+    size_t colon = text.find(':');
+    std::string_view one = text.substr(0, colon);
+    if (!one.empty()) paths.emplace_back(one);
+    if (colon == std::string_view::npos) break;
+    text.remove_prefix(colon + 1);
+  }
+  return paths;
+}
+
+std::string loadFailure(const std::string& path, const std::string& why) {
+  return "The signature database " + PrintableText(path) + " cannot be loaded: " + why;
+}
+
+// The library names the private copy; the user knows the original.
+std::string withPathShown(std::string text, const std::string& loadPath, const std::string& shownPath) {
+  if (loadPath == shownPath) return text;
+  for (size_t at = text.find(loadPath); at != std::string::npos; at = text.find(loadPath, at + shownPath.size()))
+    text.replace(at, loadPath.size(), shownPath);
+  return text;
+}
+
+bool loadAsIs(cl_engine* engine, const std::string& loadPath, const std::string& shownPath, std::string& problem) {
+  unsigned int signatures = 0;
+  firstLibraryError.clear();
+  cl_error_t result = cl_load(loadPath.c_str(), engine, &signatures, CL_DB_STDOPT);
+  if (result == CL_SUCCESS) return true;
+  std::string why = cl_strerror(result);
+  if (result == CL_EMALFDB) why = "it is damaged (" + why + ")";
+  if (!firstLibraryError.empty()) why += ": " + withPathShown(firstLibraryError, loadPath, shownPath);
+  problem = loadFailure(shownPath, why);
+  return false;
+}
+
+// libclamav picks the parser by the file's ending, so a database with an
+// ending of our own (ZORVALIN.DAT) is loaded as a private .ndb copy.
+bool loadAsNdb(cl_engine* engine, const std::string& path, std::string& problem) {
+  std::string pattern = TemporaryDirectory() + "/zorvalink-db-XXXXXX";
+  if (!mkdtemp(pattern.data())) {
+    problem = loadFailure(path, std::string("no temporary directory: ") + std::strerror(errno));
+    return false;
+  }
+  fs::path copy = fs::path(pattern) / (fs::path(path).stem().string() + ".ndb");
+  std::error_code error;
+  bool loaded = false;
+  if (fs::copy_file(path, copy, error)) loaded = loadAsIs(engine, copy.string(), path, problem);
+  else problem = loadFailure(path, error.message());
+  fs::remove_all(pattern, error);
+  return loaded;
+}
+
+bool loadDatabase(cl_engine* engine, const std::string& path, std::string& problem) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    problem = loadFailure(path, std::strerror(errno));
+    return false;
+  }
+  if (S_ISDIR(info.st_mode) || hasDatabaseEnding(path)) return loadAsIs(engine, path, path, problem);
+  return loadAsNdb(engine, path, problem);
+}
+
+cl_engine* buildLocalEngine(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                            std::string& problem) {
+  cl_engine* engine = cl_engine_new();
+  if (!engine) {
+    problem = "The ClamAV engine cannot be created";
+    return nullptr;
+  }
+  for (const auto* list : {&first, &second})
+    for (const auto& path : *list)
+      if (!loadDatabase(engine, path, problem)) {
+        cl_engine_free(engine);
+        return nullptr;
+      }
+  if (cl_error_t result = cl_engine_compile(engine); result != CL_SUCCESS) {
+    problem = std::string("The signature databases cannot be prepared: ") + cl_strerror(result);
+    cl_engine_free(engine);
+    return nullptr;
+  }
+  return engine;
+}
+
+// As clamscan scans by default: every file format parsed, heuristic alerts on.
+cl_scan_options defaultScanOptions() {
+  cl_scan_options options{};
+  options.parse = ~0u;
+  options.general = CL_SCAN_GENERAL_HEURISTICS;
+  return options;
+}
+
+// Ours are all unsigned, so every name of theirs carries the mark.
+std::string plainVirusName(std::string_view name) { return PrintableText(WithoutUnofficialMark(name)); }
+
+// Up to this size a file is read into memory and scanned there: mapping
+// every small file costs more (a page fault per page, and a flush of every
+// processor's address cache when the map goes) than copying it.
+constexpr off_t kReadWholeUpTo = 16 * 1024 * 1024;
+
+// The file's bytes in `buffer`; false when it cannot be read whole.
+bool readWhole(int fd, off_t size, std::vector<char>& buffer) {
+  buffer.resize(static_cast<size_t>(size));
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t n = pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+cl_error_t scanInMemory(const Engine& engine, int fd, const std::string& hostPath, const char** virusName,
+                        cl_scan_options& options, bool& done) {
+  struct stat info {};
+  thread_local std::vector<char> buffer;
+  done = false;
+  if (fstat(fd, &info) != 0 || info.st_size <= 0 || info.st_size > kReadWholeUpTo || !readWhole(fd, info.st_size, buffer))
+    return CL_CLEAN;
+  cl_fmap_t* map = cl_fmap_open_memory(buffer.data(), buffer.size());
+  if (map == nullptr) return CL_CLEAN;
+  unsigned long scanned = 0;
+  const cl_error_t result =
+      cl_scanmap_callback(map, hostPath.c_str(), virusName, &scanned, engine.Local, &options, nullptr);
+  cl_fmap_close(map);
+  done = true;
+  return result;
+}
+
+ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPath) {
+  const char* virusName = nullptr;
+  unsigned long scanned = 0;
+  cl_scan_options options = engine.Options;
+  bool done = false;
+  cl_error_t result = scanInMemory(engine, fd, hostPath, &virusName, options, done);
+  if (!done) result = cl_scandesc(fd, hostPath.c_str(), &virusName, &scanned, engine.Local, &options);
+  if (result == CL_CLEAN) return ScanOutcome{};
+  if (result == CL_VIRUS) {
+    ScanOutcome outcome;
+    outcome.Result = Verdict::Infected;
+    outcome.VirusName = plainVirusName(virusName ? virusName : "unnamed");
+    return outcome;
+  }
+  return UnreadableOutcome(cl_strerror(result));
+}
+
+std::string whyNotOpened(const HostFileRead& opened) {
+  if (opened.Result == HostFileResult::NotRegular) return "not a regular file";
+  return opened.Error == ELOOP ? "a symbolic link, not followed" : std::strerror(opened.Error);
+}
+
+// A match in either engine counts; a file either could not read is
+// unreadable only when neither found anything.
+ScanOutcome combined(ScanOutcome daemon, ScanOutcome extras) {
+  if (daemon.Result == Verdict::Infected) return daemon;
+  if (extras.Result == Verdict::Infected) return extras;
+  if (daemon.Result == Verdict::Unreadable) return daemon;
+  return extras;
+}
+
+}  // namespace
+
+ScanOutcome UnreadableOutcome(const std::string& problem) {
+  ScanOutcome outcome;
+  outcome.Result = Verdict::Unreadable;
+  outcome.Problem = PrintableText(problem);
+  return outcome;
+}
+
+std::string_view WithoutUnofficialMark(std::string_view virusName) {
+  constexpr std::string_view kMark = ".UNOFFICIAL";
+  if (virusName.size() > kMark.size() && virusName.ends_with(kMark)) virusName.remove_suffix(kMark.size());
+  return virusName;
+}
+
+EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
+  EngineSettings settings;
+  if (const char* clamd = std::getenv("ZORVALIN_CLAMD")) settings.Clamd = clamd;
+  std::string own = (fs::path(programDirectory()) / kOwnDatabase).string();
+  if (ownOnly) {
+    settings.Databases = {own};
+    return settings;
+  }
+  const char* listed = std::getenv("ZORVALIN_DATABASES");
+  if (listed && *listed) {
+    settings.Databases = splitPaths(listed);
+    return settings;
+  }
+  settings.Databases = {own};
+  if (holdsDatabase(kClamavDatabaseDir)) settings.Databases.push_back(kClamavDatabaseDir);
+  return settings;
+}
+
+Engine* OpenEngine(const EngineSettings& settings, std::string& problem) {
+  if (!startLibrary(problem)) return nullptr;
+  auto engine = std::make_unique<Engine>();
+  engine->Options = defaultScanOptions();
+  if (!settings.Clamd.empty()) {
+    engine->UseClamd = true;
+    if (!ParseClamdAddress(settings.Clamd, engine->Clamd, problem)) return nullptr;
+    if (!PingClamd(engine->Clamd, problem)) return nullptr;
+    if (settings.ExtraDatabases.empty()) return engine.release();
+    engine->Local = buildLocalEngine(settings.ExtraDatabases, {}, problem);
+  } else {
+    if (settings.Databases.empty() && settings.ExtraDatabases.empty()) {
+      problem = "No signature database is given";
+      return nullptr;
+    }
+    engine->Local = buildLocalEngine(settings.Databases, settings.ExtraDatabases, problem);
+  }
+  return engine->Local ? engine.release() : nullptr;
+}
+
+void CloseEngine(Engine* engine) {
+  if (!engine) return;
+  if (engine->Local) cl_engine_free(engine->Local);
+  delete engine;
+}
+
+std::string DescribeEngine(const EngineSettings& settings) {
+  std::string text;
+  auto add = [&](const std::string& path) {
+    // Our own files by name; others by their whole path.
+    const std::string name = fs::path(path).filename().string();
+    text += (text.empty() ? "" : ", ") + (name == kOwnDatabase || name == "ZORVALIN.DAT" ? name : path);
+  };
+  if (!settings.Clamd.empty()) {
+    text = "clamd at " + PrintableText(settings.Clamd);
+    for (const std::string& extra : settings.ExtraDatabases) text += " + " + PrintableText(fs::path(extra).filename().string());
+    return text;
+  }
+  for (const std::string& db : settings.Databases) add(PrintableText(db));
+  for (const std::string& db : settings.ExtraDatabases) add(PrintableText(db));
+  return "signatures " + text;
+}
+
+std::string UseOwnScratchDirectory(Engine& engine) {
+  if (engine.Local == nullptr) return {};
+  std::string pattern = TemporaryDirectory() + "/zorvalink-scan-XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  if (cl_engine_set_str(engine.Local, CL_ENGINE_TMPDIR, pattern.c_str()) != CL_SUCCESS) {
+    rmdir(pattern.c_str());
+    return {};
+  }
+  return pattern;
+}
+
+void RemoveScratchDirectory(const std::string& dir) {
+  std::error_code error;
+  if (!dir.empty()) fs::remove_all(dir, error);
+}
+
+ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
+  HostFileRead opened;
+  const Descriptor fd = OpenHostFile(hostPath, opened);
+  if (!fd.Valid()) return UnreadableOutcome(whyNotOpened(opened));
+  if (!engine.UseClamd) return scanLocally(engine, fd.Get(), hostPath);
+  ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd.Get());
+  outcome.VirusName = plainVirusName(outcome.VirusName);
+  if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd.Get(), hostPath));
+  return outcome;
+}

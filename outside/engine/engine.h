@@ -1,0 +1,55 @@
+// The scanning engine of the outside programs: ClamAV's, either in this
+// process (libclamav) or in a running clamd.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct EngineSettings {
+  std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
+  std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
+  std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
+};
+
+// The settings from the environment: ZORVALIN_CLAMD (socket path or
+// host:port) and ZORVALIN_DATABASES (colon-separated host paths; default:
+// VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
+// any database). `ownOnly` = only VIRSIG.NDB beside the program, because
+// ClamAV's full databases take seconds to load.
+EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
+
+// One line for a report's head: "clamd at /run/clamav/clamd.ctl" or
+// "signatures VIRSIG.NDB, /var/lib/clamav".
+std::string DescribeEngine(const EngineSettings& settings);
+
+struct Engine;
+
+// Null, with the reason in `problem` (naming the database or the daemon),
+// when a database cannot be loaded or clamd does not answer.
+Engine* OpenEngine(const EngineSettings& settings, std::string& problem);
+void CloseEngine(Engine* engine);
+
+enum class Verdict { Clean, Infected, Unreadable };
+struct ScanOutcome {
+  Verdict Result = Verdict::Clean;
+  std::string VirusName;  // for Infected, as the database names it
+  std::string Problem;    // for Unreadable, why; printable characters only
+};
+// A file that could not be scanned, and why.
+ScanOutcome UnreadableOutcome(const std::string& problem);
+
+// ClamAV ends the names of signatures from databases it did not sign with
+// ".UNOFFICIAL"; the name without that mark (a name that is nothing else
+// stays as it is).
+std::string_view WithoutUnofficialMark(std::string_view virusName);
+
+// Never follows a symbolic link and reads only regular files. Thread-safe.
+// Gives a worker process's copy of the engine a scratch directory of its
+// own: the engine makes a directory there for every file, and workers
+// sharing one parent directory wait on each other. Returns the directory
+// ("" when none could be made); RemoveScratchDirectory takes it away.
+std::string UseOwnScratchDirectory(Engine& engine);
+void RemoveScratchDirectory(const std::string& dir);
+
+ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath);

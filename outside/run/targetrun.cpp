@@ -1,0 +1,90 @@
+#include "outside/run/targetrun.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <utility>
+
+#include "dos/drives.h"
+#include "outside/walk/walk.h"
+
+bool TargetRun::MemoryOnly(const std::vector<Target>& targets) {
+  return std::ranges::all_of(targets, &Target::Memory);
+}
+
+TargetRun::TargetRun(std::string program, int errorStatus) : Program(std::move(program)), errorStatus_(errorStatus) {}
+
+int TargetRun::fail(const std::string& message) { return refuse(Program + ": " + message); }
+
+// A refusal that already names the program, as the drive map's does.
+int TargetRun::refuse(const std::string& line) {
+  WriteLine(Out, line);
+  CloseReport(Out);
+  return errorStatus_;
+}
+
+void TargetRun::walk(ScanPool& pool, const Target& target) {
+  if (target.Memory) {
+    memoryTarget(pool);
+    return;
+  }
+  if (!target.Found) {
+    ++Problems;
+    WriteLine(Out, "    " + target.Dos + " - cannot be found");
+    return;
+  }
+  CurrentDir = target.Dos;
+  WalkVisitor visitor;
+  visitor.Directory = [&](const std::string& dosDir) {
+    CurrentDir = dosDir;
+    DeliverFinished(pool);
+    enteredDirectory();
+  };
+  visitor.File = [&](const WalkFile& file) {
+    if (IsSelected(Selection, file)) SubmitScan(pool, ScanJob{file.HostPath, file.DosPath, file.Size});
+  };
+  visitor.Problem = [&](const std::string& dosPath, const std::string& problem) {
+    ++Problems;
+    WriteLine(Out, "    " + dosPath + " - " + problem);
+  };
+  visitor.Note = [&](const std::string& dosPath, const std::string& note) {
+    WriteLine(Out, "    " + dosPath + " - " + note);
+  };
+  WalkTarget(target.Host, target.Dos, Subdirectories, visitor);
+}
+
+int TargetRun::Run(std::string_view tailText) {
+  std::string problem;
+  if (!LoadDriveMapFromEnvironment(Program, problem)) return refuse(problem);
+  if (!ParseCommandTail(tailText, switches(), Tail, problem)) {
+    tailRefused(tailText);
+    return fail(problem);
+  }
+  Text = &MessagesFor(Tail);
+  if (const std::optional<int> status = answerAtOnce()) return *status;
+  const std::string report = SwitchArgument(Tail, "REPORT");
+  if (!report.empty() && !OpenReport(Out, report)) return fail("Cannot write the report " + report + ".");
+
+  std::vector<Target> targets;
+  if (!begin(targets, problem)) return fail(problem);
+  Selection = SelectionFrom(Tail);
+  EngineSettings settings = EngineSettingsFromEnvironment(MemoryOnly(targets));
+  if (!addDatabases(settings, problem)) return fail(problem);
+  WriteLine(Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
+  std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
+  if (!engine || !prepare(problem)) return fail(problem);
+
+  ScanPool* pool = StartScanPool(*engine, DefaultWorkers(settings),
+                                 [this](const ScanJob& job, const ScanOutcome& outcome) { takeResult(job, outcome); });
+  beforeTargets(*pool, settings, targets);
+  for (const Target& target : targets) walk(*pool, target);
+  FinishScanPool(pool);
+  afterTargets();
+  ClearProgress(Out);
+  writeSummary();
+  if (!CloseReport(Out)) {
+    std::fprintf(stderr, "%s: the report %s could not be written whole.\n", Program.c_str(), report.c_str());
+    ++Problems;
+  }
+  return exitStatus();
+}

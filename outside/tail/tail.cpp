@@ -1,0 +1,181 @@
+#include "outside/tail/tail.h"
+
+#include "dos/files.h"
+#include "screen/text.h"
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A tail cut into words: blanks separate them, and a "/" inside a word
+// starts a new one ("C:\DOS/NOPAUSE" is "C:\DOS" and "/NOPAUSE").
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  auto flush = [&] {
+    if (!word.empty()) words.push_back(word);
+    word.clear();
+  };
+  for (char c : line) {
+    if (isBlank(c) || c == '\r' || c == '\n') {
+      flush();
+    } else if (c == '/') {
+      flush();
+      word.assign(1, '/');
+    } else {
+      word += c;
+    }
+  }
+  flush();
+  return words;
+}
+
+bool isSwitchWord(const std::string& word) { return !word.empty() && word[0] == '/'; }
+
+// An extension is a short name with no path in it: "OVL", "OV1".
+bool looksLikeExtension(const std::string& word) {
+  if (word.empty() || word.size() > 3) return false;
+  return word.find_first_of(":\\.[@") == std::string::npos;
+}
+
+const KnownSwitch* findSwitch(std::span<const KnownSwitch> known, const std::string& name) {
+  for (const KnownSwitch& rule : known)
+    if (name == rule.Name) return &rule;
+  return nullptr;
+}
+
+class LineParser {
+ public:
+  LineParser(std::span<const KnownSwitch> known, CommandTail& parsed, std::string& problem)
+      : known_(known), parsed_(parsed), problem_(problem) {}
+
+  bool parse(std::string_view line, bool allowParameterFile) {
+    words_ = splitWords(line);
+    at_ = 0;
+    while (at_ < words_.size()) {
+      const std::string word = words_[at_++];
+      bool ok = true;
+      if (isSwitchWord(word))
+        ok = takeSwitch(word);
+      else if (word[0] == '[')
+        takeTag(word);
+      else if (word[0] == '@' && allowParameterFile)
+        ok = readParameterFile(word.substr(1));
+      else
+        parsed_.Targets.push_back(word);
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+ private:
+  bool takeSwitch(const std::string& word) {
+    const std::string name = UpperCaseNational(word.substr(1));
+    if (name.empty()) return fail("A \"/\" stands alone; a switch name should follow it.");
+    const KnownSwitch* rule = findSwitch(known_, name);
+    if (rule == nullptr) return fail("Unknown switch /" + name + ".");
+    TailSwitch taken{name, "", false};
+    switch (rule->Kind) {
+      case ArgumentKind::None:
+        break;
+      case ArgumentKind::Required:
+        if (at_ >= words_.size() || isSwitchWord(words_[at_]))
+          return fail("The switch /" + name + " needs a file name after it.");
+        taken.Argument = words_[at_++];
+        taken.HasArgument = true;
+        break;
+      case ArgumentKind::Optional:
+        if (at_ < words_.size() && !isSwitchWord(words_[at_])) {
+          taken.Argument = words_[at_++];
+          taken.HasArgument = true;
+        }
+        break;
+      case ArgumentKind::ExtensionList:
+        taken.HasArgument = true;
+        while (at_ < words_.size() && looksLikeExtension(words_[at_])) {
+          if (!taken.Argument.empty()) taken.Argument += ' ';
+          taken.Argument += UpperCaseNational(words_[at_++]);
+        }
+        break;
+    }
+    parsed_.Switches.push_back(taken);
+    return true;
+  }
+
+  // A tag may hold blanks ("[Ab Cd]"): it runs to the word holding "]".
+  void takeTag(std::string tag) {
+    while (tag.find(']') == std::string::npos && at_ < words_.size() && !isSwitchWord(words_[at_]))
+      tag += " " + words_[at_++];
+    parsed_.Tags.push_back(tag);
+  }
+
+  bool readParameterFile(const std::string& dosPath) {
+    if (dosPath.empty()) return fail("\"@\" should be followed by the parameter file's name.");
+    std::string text;
+    if (!ReadWholeFile(dosPath, text)) return fail("Cannot read the parameter file " + dosPath + ".");
+    // A DOS text file ends at Ctrl-Z; its lines may be of any length.
+    text = text.substr(0, text.find('\x1A'));
+    const std::vector<std::string> savedWords = words_;
+    const size_t savedAt = at_;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (!parse(std::string_view(text).substr(start, end - start), false)) return false;
+      start = end + 1;
+    }
+    words_ = savedWords;
+    at_ = savedAt;
+    return true;
+  }
+
+  bool fail(std::string message) {
+    problem_ = std::move(message);
+    return false;
+  }
+
+  std::span<const KnownSwitch> known_;
+  CommandTail& parsed_;
+  std::string& problem_;
+  std::vector<std::string> words_;
+  size_t at_ = 0;
+};
+
+}  // namespace
+
+std::string TailFromArguments(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  return tail;
+}
+
+bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known, CommandTail& parsed,
+                      std::string& problem) {
+  parsed = CommandTail{};
+  LineParser parser(known, parsed, problem);
+  return parser.parse(tail, true);
+}
+
+std::string ReportNamedIn(std::string_view tail) {
+  const std::vector<std::string> words = splitWords(tail);
+  std::string report;
+  for (size_t i = 0; i + 1 < words.size(); ++i)
+    if (UpperCaseNational(words[i]) == "/REPORT" && !isSwitchWord(words[i + 1])) report = words[i + 1];
+  return report;
+}
+
+bool HasSwitch(const CommandTail& parsed, std::string_view name) {
+  for (const TailSwitch& s : parsed.Switches)
+    if (s.Name == name) return true;
+  return false;
+}
+
+std::string SwitchArgument(const CommandTail& parsed, std::string_view name) {
+  std::string argument;
+  for (const TailSwitch& s : parsed.Switches)
+    if (s.Name == name) argument = s.Argument;
+  return argument;
+}

@@ -1,0 +1,3 @@
+#include "outside/vsum/vsum.h"
+
+int main(int argc, char** argv) { return VsumMain(argc, argv); }

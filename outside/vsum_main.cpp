@@ -1,3 +1,0 @@
-#include "outside/vsum.h"
-
-int main(int argc, char** argv) { return VsumMain(argc, argv); }

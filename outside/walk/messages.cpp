@@ -1,0 +1,31 @@
+#include "outside/walk/messages.h"
+
+namespace {
+
+const ProgramMessages kEnglish = {
+    "Scan started",         "Scanning",          "memory",
+    "files",                "Files scanned:",    "Viruses found:",
+    "Files not readable:",  "Time:",             "No viruses were found.",
+    "Viruses were found: see the lines above."};
+
+// The messages are in the PC character set, as the reports are: 0x82 is
+// "é", 0xA0 "á", 0xA1 "í".
+const ProgramMessages kFrench = {
+    "Analyse commenc\x82" "e",      "Analyse de",               "la m\x82moire",
+    "fichiers",                      "Fichiers analys\x82s:",   "Virus trouv\x82s:",
+    "Fichiers illisibles:",          "Dur\x82" "e:",            "Aucun virus n'a \x82t\x82 trouv\x82.",
+    "Des virus ont \x82t\x82 trouv\x82s: voir ci-dessus."};
+
+const ProgramMessages kSpanish = {
+    "An\xA0lisis iniciado",         "Analizando",               "la memoria",
+    "archivos",                      "Archivos analizados:",     "Virus encontrados:",
+    "Archivos ilegibles:",           "Tiempo:",                  "No se encontraron virus.",
+    "Se encontraron virus: vea las l\xA1neas de arriba."};
+
+}  // namespace
+
+const ProgramMessages& MessagesFor(const CommandTail& tail) {
+  if (HasSwitch(tail, "FR")) return kFrench;
+  if (HasSwitch(tail, "SP")) return kSpanish;
+  return kEnglish;
+}

@@ -1,0 +1,20 @@
+// The few messages the outside programs have in French and Spanish too.
+#pragma once
+
+#include "outside/tail/tail.h"
+
+struct ProgramMessages {
+  const char* ScanStarted;      // "Scan started"
+  const char* Scanning;         // "Scanning"
+  const char* Memory;           // "memory"
+  const char* Files;            // "files"
+  const char* FilesScanned;     // summary labels, each at most 20 characters
+  const char* VirusesFound;
+  const char* NotReadable;
+  const char* Time;
+  const char* NoVirus;          // closing line without a virus
+  const char* VirusWarning;     // closing line with one
+};
+
+// English unless the tail holds /FR or /SP.
+const ProgramMessages& MessagesFor(const CommandTail& tail);

@@ -1,0 +1,204 @@
+#include "outside/walk/walk.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "dos/descriptor.h"
+#include "dos/paths.h"
+
+namespace {
+
+// Deep enough for any real tree; a deeper one is a loop or an attack.
+constexpr int kMaxDepth = 200;
+
+const char* const kPseudoTypes[] = {
+    "proc",      "sysfs",     "devtmpfs", "devpts",     "cgroup",    "cgroup2",     "debugfs",
+    "tracefs",   "securityfs", "bpf",     "configfs",   "mqueue",    "binfmt_misc", "autofs",
+    "pstore",    "efivarfs",  "hugetlbfs", "fusectl",   "rpc_pipefs", "nsfs",       "selinuxfs",
+    "devfs",     "usbfs",     "nfsd",     "fuse.gvfsd-fuse", "ramfs_proc"};
+
+bool isPseudoType(const std::string& type) {
+  for (const char* pseudo : kPseudoTypes)
+    if (type == pseudo) return true;
+  return false;
+}
+
+// The mount table's "\040"-style escapes.
+std::string unescapeMountField(const std::string& field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == '\\' && i + 3 < field.size()) {
+      const std::string digits = field.substr(i + 1, 3);
+      if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+        out += static_cast<char>(std::stoi(digits, nullptr, 8));
+        i += 3;
+        continue;
+      }
+    }
+    out += field[i];
+  }
+  return out;
+}
+
+// The devices of every pseudo file system mounted, read once.
+const std::set<dev_t>& pseudoDevices() {
+  static std::set<dev_t> devices;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::ifstream mounts("/proc/self/mounts");
+    std::string line;
+    while (std::getline(mounts, line)) {
+      std::istringstream fields(line);
+      std::string source, mountPoint, type;
+      if (!(fields >> source >> mountPoint >> type) || !isPseudoType(type)) continue;
+      struct stat info {};
+      if (stat(unescapeMountField(mountPoint).c_str(), &info) == 0) devices.insert(info.st_dev);
+    }
+  });
+  return devices;
+}
+
+std::string joinHost(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
+std::string joinDos(const std::string& dir, const std::string& name) {
+  return dir.empty() || dir.back() == '\\' ? dir + name : dir + "\\" + name;
+}
+
+bool isDirectory(const struct stat& info) { return S_ISDIR(info.st_mode); }
+
+WalkFile fileOf(const std::string& host, const std::string& dos, const std::string& dosName,
+                const struct stat& info) {
+  WalkFile file;
+  file.HostPath = host;
+  file.DosPath = dos;
+  file.DosName = dosName;
+  file.Size = static_cast<uint64_t>(info.st_size);
+  file.Executable = (info.st_mode & 0111) != 0;
+  return file;
+}
+
+// The file a link leads to, so that the file itself is read and never the
+// link, which could be changed in between.
+std::string resolvedPath(const std::string& link) {
+  char* resolved = realpath(link.c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string path = resolved;
+  free(resolved);
+  return path;
+}
+
+void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
+  if (visitor.Problem) visitor.Problem(dos, text);
+}
+
+std::vector<std::string> sortedNames(const std::string& hostDir, int& error) {
+  std::vector<std::string> names;
+  Descriptor fd(open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  DIR* dir = fd.Valid() ? fdopendir(fd.Get()) : nullptr;
+  if (dir == nullptr) {
+    error = errno;
+    return names;
+  }
+  fd.Release();  // the stream closes it
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  error = 0;
+  return names;
+}
+
+void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool subdirectories, int depth,
+                   const WalkVisitor& visitor) {
+  int error = 0;
+  const std::vector<std::string> names = sortedNames(hostDir, error);
+  if (error != 0) {
+    problem(visitor, dosDir, std::string("cannot read the directory: ") + std::strerror(error));
+    return;
+  }
+  if (visitor.Directory) visitor.Directory(dosDir);
+  std::vector<std::pair<std::string, std::string>> directories;
+  for (const std::string& name : names) {
+    const std::string host = joinHost(hostDir, name);
+    const std::string dosName = DosNameOf(name);
+    const std::string dos = joinDos(dosDir, dosName);
+    struct stat info {};
+    if (lstat(host.c_str(), &info) != 0) {
+      problem(visitor, dos, std::string("cannot be examined: ") + std::strerror(errno));
+      continue;
+    }
+    std::string fileHost = host;
+    if (S_ISLNK(info.st_mode)) {
+      // A link to a file is scanned as that file; one to a directory is not
+      // followed, so a loop cannot form.
+      if (stat(host.c_str(), &info) != 0) {
+        if (visitor.Note) visitor.Note(dos, "is a symbolic link to nothing");
+        continue;
+      }
+      if (!S_ISREG(info.st_mode)) continue;
+      fileHost = resolvedPath(host);
+      if (fileHost.empty()) continue;
+    }
+    if (S_ISREG(info.st_mode)) {
+      if (visitor.File) visitor.File(fileOf(fileHost, dos, dosName, info));
+    } else if (isDirectory(info) && subdirectories) {
+      directories.emplace_back(host, dos);
+    }
+  }
+  for (const auto& [host, dos] : directories) {
+    if (OnPseudoFileSystem(host)) continue;
+    if (depth + 1 >= kMaxDepth) {
+      problem(visitor, dos, "lies too deep to be scanned");
+      continue;
+    }
+    walkDirectory(host, dos, subdirectories, depth + 1, visitor);
+  }
+}
+
+}  // namespace
+
+bool OnPseudoFileSystem(const std::string& hostDir) {
+  struct stat info {};
+  if (stat(hostDir.c_str(), &info) != 0) return false;
+  return pseudoDevices().count(info.st_dev) != 0;
+}
+
+void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool subdirectories,
+                const WalkVisitor& visitor) {
+  struct stat info {};
+  if (stat(hostPath.c_str(), &info) != 0) {
+    problem(visitor, dosPath, "does not exist");
+    return;
+  }
+  if (S_ISREG(info.st_mode)) {
+    const size_t slash = dosPath.find_last_of("\\:");
+    const std::string dosName = slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
+    if (visitor.File) visitor.File(fileOf(hostPath, dosPath, dosName, info));
+    return;
+  }
+  if (!isDirectory(info)) {
+    problem(visitor, dosPath, "is not a file or a directory");
+    return;
+  }
+  if (OnPseudoFileSystem(hostPath)) {
+    problem(visitor, dosPath, "describes the running system and is not scanned");
+    return;
+  }
+  walkDirectory(hostPath, dosPath, subdirectories, 0, visitor);
+}
