@@ -70,8 +70,6 @@ WRAP
 e2e_cleanup() {
   e2e_end_session
   rm -rf "$E2E_DIR"
-  # The server leaves its socket behind.
-  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
 }
 trap e2e_cleanup EXIT
 
@@ -118,10 +116,11 @@ e2e_start() {
   # ZORVALIN names the program directory, so the shell keeps its own files
   # in the scenario's directory rather than beside the binary.
   command=$(printf '%q ' env "${E2E_ENV[@]}" "ZORVALIN=$dir" bash "$E2E_DIR/wrap.sh" "$E2E_RUN" "$@")
-  # A program that ends at once takes the server with it before the option
-  # is set; it still started, as its recorded id shows.
+  # Each run gets a server of its own: a new session on the socket of one
+  # just killed can reach it while it is still going down.
+  E2E_SOCKET="zorvalink-e2e-$$-$RANDOM$RANDOM"
   e2e_tmux new-session -d -s "$E2E_SESSION" -x "$cols" -y "$rows" -c "${E2E_CWD:-$dir}" "$command" \; \
-    set -g window-size manual 2>"$E2E_RUN/tmux.err" || [[ -s "$E2E_RUN/pid" ]] ||
+    set -g window-size manual 2>"$E2E_RUN/tmux.err" ||
     e2e_fail "tmux could not start a session: $(<"$E2E_RUN/tmux.err")"
   e2e_wait_until "program start" test -s "$E2E_RUN/pid"
   E2E_PID=$(<"$E2E_RUN/pid")
@@ -137,6 +136,8 @@ e2e_end_session() {
     kill -KILL "$pid" 2>/dev/null
   done
   e2e_tmux kill-server 2>/dev/null
+  # The server leaves its socket behind.
+  rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
   return 0
 }
 
