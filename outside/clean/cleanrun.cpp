@@ -86,12 +86,6 @@ class CleanRun : public TargetRun {
 
   std::span<const KnownSwitch> switches() const override { return CleanSwitches(); }
 
-  // AutoClean reads the report of every run; a refusal must be in it.
-  void tailRefused(std::string_view tail) override {
-    const std::string report = ReportNamedIn(tail);
-    if (!report.empty()) OpenReport(Out, report);
-  }
-
   std::optional<int> answerAtOnce() override {
     if (!HasSwitch(Tail, "RESTORE")) return std::nullopt;
     const std::string number = SwitchArgument(Tail, "RESTORE");

@@ -57,7 +57,9 @@ int TargetRun::Run(std::string_view tailText) {
   std::string problem;
   if (!LoadDriveMapFromEnvironment(Program, problem)) return refuse(problem);
   if (!ParseCommandTail(tailText, switches(), Tail, problem)) {
-    tailRefused(tailText);
+    // Whoever started the run reads its report; a refusal must be in it.
+    const std::string report = ReportNamedIn(tailText);
+    if (!report.empty()) OpenReport(Out, report);
     return fail(problem);
   }
   Text = &MessagesFor(Tail);

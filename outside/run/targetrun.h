@@ -49,8 +49,6 @@ class TargetRun {
   // The steps, in the order Run takes them. Those that can refuse the run
   // return false with the reason.
   virtual std::span<const KnownSwitch> switches() const = 0;
-  // Before a tail that cannot be understood is refused.
-  virtual void tailRefused(std::string_view) {}
   // A request answered without the engine, or none.
   virtual std::optional<int> answerAtOnce() { return std::nullopt; }
   // With the report open: the heading and the targets.

@@ -159,13 +159,28 @@ bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known,
   return parser.parse(tail, true);
 }
 
-std::string ReportNamedIn(std::string_view tail) {
+namespace {
+
+// The shell names its report in the parameter file: its lines are read as
+// the parser reads them, one level deep.
+std::string reportIn(std::string_view tail, bool readParameterFiles) {
   const std::vector<std::string> words = splitWords(tail);
   std::string report;
-  for (size_t i = 0; i + 1 < words.size(); ++i)
-    if (UpperCaseNational(words[i]) == "/REPORT" && !isSwitchWord(words[i + 1])) report = words[i + 1];
+  for (size_t i = 0; i < words.size(); ++i) {
+    if (UpperCaseNational(words[i]) == "/REPORT" && i + 1 < words.size() && !isSwitchWord(words[i + 1]))
+      report = words[i + 1];
+    std::string text;
+    if (readParameterFiles && words[i][0] == '@' && ReadWholeFile(words[i].substr(1), text)) {
+      const std::string inFile = reportIn(text.substr(0, text.find('\x1A')), false);
+      if (!inFile.empty()) report = inFile;
+    }
+  }
   return report;
 }
+
+}  // namespace
+
+std::string ReportNamedIn(std::string_view tail) { return reportIn(tail, true); }
 
 bool HasSwitch(const CommandTail& parsed, std::string_view name) {
   for (const TailSwitch& s : parsed.Switches)

@@ -40,8 +40,9 @@ std::string TailFromArguments(int argc, char** argv);
 bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known, CommandTail& parsed,
                       std::string& problem);
 
-// The file after the last "/REPORT" of a tail that could not be parsed, so
-// that even a refusal reaches the report its caller will read; "" if none.
+// The file after the last "/REPORT" of a tail that could not be parsed, also
+// in a parameter file it names, so that even a refusal reaches the report
+// its caller will read; "" if none.
 std::string ReportNamedIn(std::string_view tail);
 
 bool HasSwitch(const CommandTail& parsed, std::string_view name);

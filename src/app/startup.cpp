@@ -130,12 +130,12 @@ int RunMainSequence() {
   BuildMenuTree(MainDespatcher, MainKeyHook);
   if (!SkipMemoryCheck && !CheckMemory()) {
     ShutDown();
-    return kExitNormal;
+    return OutcomeExitCode();
   }
   if (BatchMode) RunBatch();
   else RunMenuBar();
   ShutDown();
-  return kExitNormal;
+  return OutcomeExitCode();
 }
 
 void DrawDesktop() {

@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "screen/keys.h"
+#include "setup/ending.h"
 #include "setup/setup.h"
 
 constexpr int kMaxInputFields = 40;
 constexpr int kMaxFieldTables = 10;
 constexpr size_t kMaxFieldText = 80;  // a field's value and its picture
-constexpr int kFieldEngineExitCode = 10;
+constexpr int kFieldEngineExitCode = kExitFieldEngineFault;
 
 // What a hook asks of the engine.
 enum FieldAction : int {

@@ -13,6 +13,7 @@
 #include "screen/status.h"
 #include "screen/video.h"
 #include "screen/windows.h"
+#include "setup/ending.h"
 
 MenuSettingsRecord MenuSettings;
 
@@ -81,7 +82,8 @@ const char* errorText(MenuError error) {
   BackendRelease();
   std::printf("%s\n", message.c_str());
   std::fflush(stdout);
-  std::exit(0);
+  // A misused engine is a fault of the program, never a normal end.
+  std::exit(kExitMenuEngineFault);
 }
 
 // ---- picks

@@ -51,11 +51,15 @@ void RunAutoClean() {
   removeOldCleanReport();
   std::vector<std::string> report;
   if (!ReadTextLines(scanReport(), report)) FatalError("Unable to access the Scan result file");
-  for (const ReportedVirus& virus : MatchVirusLines(report)) {
-    const uint16_t status = runRemover(virus);
-    // Once one removal failed, the outcome stays failed.
-    if (VirusesRemoved) VirusesRemoved = status == 0;
+  // Removed only when the remover took every virus the report names and
+  // removed each: a report it could read no virus from removed nothing.
+  const std::vector<ReportedVirus> viruses = MatchVirusLines(report);
+  bool everyOneRemoved = !viruses.empty();
+  for (const ReportedVirus& virus : viruses) {
+    if (runRemover(virus) != 0) everyOneRemoved = false;
     collectControlFile();
+    CleanReportWritten = !NoWriteMode;
   }
+  VirusesRemoved = everyOneRemoved;
   NoteCleanReport();
 }

@@ -49,6 +49,9 @@ bool CheckMemory() {
   }
   if (ChildExitStatus() == kVirusFoundStatus) {
     ShowWarningBox(memoryBox());
+    // The shell ends here: a batch run must not call the machine clean.
+    VirusFound = true;
+    VirusesRemoved = false;
     clean = false;
   }
   CloseWindow();

@@ -74,16 +74,33 @@ void finishReport(int started, uint16_t status, const FileStamp& reportBefore) {
     AppendScanParameters(reportBefore);
 }
 
+// Why a scan checked nothing for sure, or "" when it completed: it found a
+// virus, or it ended normally with nothing to report.
+std::string incompleteReason(int started, uint16_t status) {
+  constexpr uint16_t kNothingFound = 0;
+  const std::string name = kScanExe;
+  if (started != 0 && ScanProgram.empty()) return name + " was not found in the current directory or along PATH.";
+  if (started != 0) return name + " could not be started: " + StartErrorText(ScanExe(), started) + ".";
+  if (EndedBySignal(status))
+    return name + " was ended by signal " + std::to_string(status & 0xFF) + " before it finished.";
+  if (status == kNothingFound || status == kVirusFoundStatus) return "";
+  return name + " ended with exit status " + std::to_string(status & 0xFF) + ": see its report.";
+}
+
 }  // namespace
 
+// Nothing counts as removed until the remover has removed it in this run.
 void RunScan() {
-  VirusesRemoved = true;
+  VirusesRemoved = false;
+  CleanReportWritten = false;
   OpenRunWindow();
   if (!BatchMode) BlankStatusForRun();
   PlaceRunCursor();
   const FileStamp reportBefore = ScanReportStamp();
   const int started = RunInOutputRectangle(ScanExe(), BuildScanCommand());
   const uint16_t status = ChildExitStatus();
+  ScanIncomplete = incompleteReason(started, status);
+  ScanReportWritten = !NoWriteMode && ScanReportStamp() != reportBefore;
   VirusFound = status == kVirusFoundStatus;
   if (VirusFound) dealWithVirus(virusBox(8, 14));
   finishReport(started, status, reportBefore);

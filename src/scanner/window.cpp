@@ -118,15 +118,17 @@ int startError(std::string_view program, std::string& host) {
   return 0;
 }
 
-// A program start-up never found has no path to name, only its name.
 std::string startErrorLine(const OutsideProgram& program, int error) {
-  if (program.Path.empty())
-    return "Cannot start " + std::string(program.Name) + ": not found in the current directory or along PATH";
-  return "Cannot start " + std::string(program.Path) + ": " + dosErrorText(error) + " (error " + std::to_string(error) +
-         ")";
+  return "Cannot start " + StartErrorText(program, error);
 }
 
 }  // namespace
+
+// A program start-up never found has no path to name, only its name.
+std::string StartErrorText(const OutsideProgram& program, int error) {
+  if (program.Path.empty()) return std::string(program.Name) + ": not found in the current directory or along PATH";
+  return std::string(program.Path) + ": " + dosErrorText(error) + " (error " + std::to_string(error) + ")";
+}
 
 std::vector<std::string> TailWords(std::string_view tail) {
   std::vector<std::string> words;

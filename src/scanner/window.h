@@ -23,6 +23,9 @@ struct OutsideProgram {
 // the window.
 int RunInWindow(const OutsideProgram& program, std::string_view tail, int left, int top, int right, int bottom,
                 uint8_t attr);
+// Why a program could not be started, as "SCAN.EXE: not found ..." or
+// "C:\BIN\SCAN.EXE: access denied (error 5)".
+std::string StartErrorText(const OutsideProgram& program, int error);
 // Draws one byte at the window cursor.
 void PutWindowChar(uint8_t byte);
 // Draws what a program wrote: a well-formed UTF-8 sequence as the character

@@ -19,19 +19,18 @@ constexpr int kFatalTextWidth = 60;
 
 // What the scanner and the remover printed went by on a screen that may
 // never have been seen; their reports keep it.
+// Only a report this run wrote is named: an older one would pass for it.
 void printReportPlaces() {
   if (NoWriteMode) return;
   const auto show = [](const std::string& path) {
     if (FileExists(path)) BulletLine("Report: " + path);
   };
-  show(WorkDir + "VIRUSCAN.RPT");
-  if (VirusFound) show(WorkDir + "VIRCLEAN.RPT");  // the remover runs only after a virus
+  if (ScanReportWritten) show(WorkDir + "VIRUSCAN.RPT");
+  if (CleanReportWritten) show(WorkDir + "VIRCLEAN.RPT");
 }
 
 void printBatchOutcome() {
-  if (!VirusFound) {
-    BulletLine("Zorvalink did not find any virus infections.");
-  } else {
+  if (VirusFound) {
     BulletLine("Zorvalink detected one or more virus infections,");
     if (VirusesRemoved) {
       ConsoleLine("  and was probably able to remove them.");
@@ -39,6 +38,12 @@ void printBatchOutcome() {
       ConsoleLine("  but was unable to remove them.");
       AlarmBeep();
     }
+  }
+  if (!ScanIncomplete.empty()) {
+    BulletLine("The scan did not complete: " + ScanIncomplete);
+    if (!VirusFound) AlarmBeep();
+  } else if (!VirusFound) {
+    BulletLine("Zorvalink did not find any virus infections.");
   }
   printReportPlaces();
 }
@@ -58,6 +63,16 @@ void GiveScreenBack() {
 void PrintOutcome() {
   GiveScreenBack();
   if (BatchMode) printBatchOutcome();
+}
+
+// A virus left behind weighs most, then a scan that checked nothing for
+// sure, then a machine that was cleaned.
+int OutcomeExitCode() {
+  if (!BatchMode) return kExitNormal;
+  if (VirusFound && !VirusesRemoved) return kExitVirusesLeft;
+  if (!ScanIncomplete.empty()) return kExitScanIncomplete;
+  if (VirusFound) return kExitVirusesRemoved;
+  return kExitNormal;
 }
 
 void FatalError(std::string_view message) {

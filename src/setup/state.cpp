@@ -12,6 +12,9 @@ int WindowRowOffset = 0;
 bool ExitRequested = false;
 bool VirusFound = false;
 bool VirusesRemoved = false;
+std::string ScanIncomplete;
+bool ScanReportWritten = false;
+bool CleanReportWritten = false;
 
 std::string ScanProgram;
 std::string NetScanProgram;
@@ -38,6 +41,9 @@ void ResetShellState() {
   ExitRequested = false;
   VirusFound = false;
   VirusesRemoved = false;
+  ScanIncomplete.clear();
+  ScanReportWritten = false;
+  CleanReportWritten = false;
   ScanProgram.clear();
   NetScanProgram.clear();
   CleanProgram.clear();

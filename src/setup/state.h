@@ -17,7 +17,16 @@ extern bool ColourScreen;
 extern int WindowRowOffset;
 extern bool ExitRequested;
 extern bool VirusFound;
+// True only when every virus the last scan found was removed by the remover
+// in the same run.
 extern bool VirusesRemoved;
+// Why the last scan did not complete ("" when it did): a scan that never
+// ran, was cut short or ended with errors has checked nothing for sure.
+extern std::string ScanIncomplete;
+// The reports the last scan and its AutoClean wrote in this run; an older
+// one left in the work directory says nothing about this run.
+extern bool ScanReportWritten;
+extern bool CleanReportWritten;
 
 // Locations found at start-up.
 constexpr int kMaxDrives = 26;

@@ -182,28 +182,48 @@ TEST_F(StartUp, PrintOutcomeGivesTheDosScreenBack) {
 struct OutcomeCase {
   const char* name;
   bool found, removed;
+  const char* incomplete;
   const char* lines;
   int bells;
+  int exitCode;
 };
 
 const OutcomeCase kOutcomes[] = {
-    {"nothing found", false, false, "\xE2\x96\xA0 Zorvalink did not find any virus infections.\n", 0},
-    {"found and removed", true, true,
-     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  and was probably able to remove them.\n", 0},
-    {"found, not removed", true, false,
-     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  but was unable to remove them.\n", 1},
+    {"nothing found", false, false, "", "\xE2\x96\xA0 Zorvalink did not find any virus infections.\n", 0,
+     kExitNormal},
+    {"found and removed", true, true, "",
+     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  and was probably able to remove them.\n", 0,
+     kExitVirusesRemoved},
+    {"found, not removed", true, false, "",
+     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  but was unable to remove them.\n", 1,
+     kExitVirusesLeft},
+    {"did not complete", false, false, "SCAN.EXE was ended by signal 9 before it finished.",
+     "\xE2\x96\xA0 The scan did not complete: SCAN.EXE was ended by signal 9 before it finished.\n", 1,
+     kExitScanIncomplete},
+    {"found, removed, but did not complete", true, true, "SCAN.EXE ended with exit status 2: see its report.",
+     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  and was probably able to remove them.\n"
+     "\xE2\x96\xA0 The scan did not complete: SCAN.EXE ended with exit status 2: see its report.\n",
+     0, kExitScanIncomplete},
+    {"found, left, and did not complete", true, false, "SCAN.EXE ended with exit status 2: see its report.",
+     "\xE2\x96\xA0 Zorvalink detected one or more virus infections,\n  but was unable to remove them.\n"
+     "\xE2\x96\xA0 The scan did not complete: SCAN.EXE ended with exit status 2: see its report.\n",
+     1, kExitVirusesLeft},
 };
 
-TEST_F(StartUp, BatchOutcomeLines) {
+TEST_F(StartUp, BatchOutcomeLinesAndExitCodes) {
   for (const OutcomeCase& c : kOutcomes) {
     UseHeadlessScreen();
     BatchMode = true;
     VirusFound = c.found;
     VirusesRemoved = c.removed;
+    ScanIncomplete = c.incomplete;
     ::testing::internal::CaptureStdout();
     PrintOutcome();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), c.lines) << c.name;
     EXPECT_EQ(BellCount(), c.bells) << c.name;
+    EXPECT_EQ(OutcomeExitCode(), c.exitCode) << c.name;
+    BatchMode = false;
+    EXPECT_EQ(OutcomeExitCode(), kExitNormal) << c.name << ": interactive runs end with 0";
   }
 }
 

@@ -73,5 +73,40 @@ scenario_autoclean_with_the_real_programs() {
   e2e_finish
 }
 
+# A Linux path typed as the path to scan reads as switches to the scanner,
+# which refuses them: the refusal is shown and the menus come back.
+scenario_refused_tail_is_shown() {
+  demo_environment
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  e2e_send p
+  e2e_wait_text "Path to scan"
+  e2e_send s s s
+  e2e_wait_text "Selected path"
+  e2e_send p
+  e2e_wait_text "Enter path to Scan:"
+  e2e_send M-d
+  e2e_send -l "/home/user/work"
+  e2e_send Enter
+  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
+  e2e_send Escape
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Selected path"
+  e2e_send s
+  e2e_wait_text "Press any Key"
+  e2e_check "the refusal should be in the window" e2e_pane_has "Unknown switch /HOME"
+  e2e_check "no fatal error" e2e_pane_lacks "fatal error"
+  e2e_send Enter
+  e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
+  e2e_check "the menus should be back" e2e_pane_has "AV/RD functions"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check "the report should hold the refusal" grep -q "Unknown switch /HOME" "$DEMO/c/ZORVALIN/VIRUSCAN.RPT"
+  e2e_finish
+}
+
 e2e_run_scenario "AutoClean with the real SCAN.EXE and CLEAN.EXE" scenario_autoclean_with_the_real_programs
+e2e_run_scenario "a tail the scanner refuses is shown, and the menus come back" scenario_refused_tail_is_shown
 e2e_summary

@@ -1,6 +1,8 @@
 #include "menu/engine.h"
 
 #include <gtest/gtest.h>
+
+#include "setup/ending.h"
 #include <unistd.h>
 
 #include <string>
@@ -356,7 +358,7 @@ TEST_F(Engine, RunWithoutDespatcherIsError7) {
   MenuInitTopic(topic, "", 0, 0);
   addPicks(topic, {"~One"});
   MenuInit();
-  EXPECT_EXIT(runAndPrintFatal(topic), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(runAndPrintFatal(topic), ::testing::ExitedWithCode(kExitMenuEngineFault),
               "Fatal Error \\(NestTTT -- A user procedure has not been assigned to despatcher");
 }
 
@@ -366,7 +368,7 @@ TEST_F(Engine, AFifteenthBoxIsError5) {
   for (size_t i = 0; i + 1 < topics.size(); ++i) MenuAddPick(topics[i], "~Next", true, 0, 1, &topics[i + 1]);
   MenuAddPick(topics.back(), "~End", true, 0, 2, nullptr);
   for (int i = 0; i < 14; ++i) PushKey(13);
-  EXPECT_EXIT(runAndPrintFatal(topics[0]), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(runAndPrintFatal(topics[0]), ::testing::ExitedWithCode(kExitMenuEngineFault),
               "Fatal Error \\(NestTTT -- Too many levels in menu. Change Max_Levels in NestTTT");
 }
 
@@ -379,14 +381,14 @@ TEST_F(Engine, ChangingAPickThatDoesNotExistIsError6) {
         dup2(STDERR_FILENO, STDOUT_FILENO);
         MenuChangePickText(topic, 2, "x");
       },
-      ::testing::ExitedWithCode(0), "Topic does not exist, cannot modify");
+      ::testing::ExitedWithCode(kExitMenuEngineFault), "Topic does not exist, cannot modify");
 }
 
 TEST_F(Engine, ATopicWithoutActivePicksIsError3) {
   MenuTopic topic;
   MenuInitTopic(topic, "", 0, 0);
   MenuAddPick(topic, "~Off", false, 0, 1, nullptr);
-  EXPECT_EXIT(runAndPrintFatal(topic), ::testing::ExitedWithCode(0), "No active picks in menu");
+  EXPECT_EXIT(runAndPrintFatal(topic), ::testing::ExitedWithCode(kExitMenuEngineFault), "No active picks in menu");
 }
 
 }  // namespace

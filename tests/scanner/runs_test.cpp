@@ -91,7 +91,7 @@ TEST_F(Runs, TheScanBoxStaysOnF1AndClosesOnEnter) {
   PushKey(kKeyEnter);  // " Press any Key "
   RunScan();
   EXPECT_TRUE(VirusFound);
-  EXPECT_TRUE(VirusesRemoved) << "nothing tried to remove them";
+  EXPECT_FALSE(VirusesRemoved) << "nothing tried to remove them";
   EXPECT_NE(file("c/Tools/VIRUSCAN.RPT").find("Scan was run with the following parameters:"), std::string::npos);
   EXPECT_EQ(file("c/Tools/scanargs.txt"), "@C:\\TOOLS\\VIRUSCAN.PAR\n@C:\\TOOLS\\VIRUSCAN.PAR\n");
 }

@@ -100,6 +100,16 @@ TEST_F(ParameterFile, AnUnknownSwitchInsideIsStillAnError) {
   EXPECT_NE(problem.find("/BOGUS"), std::string::npos);
 }
 
+// The shell's parameter file names the report; a target line that reads as
+// a switch (a Linux path) makes the tail unreadable, and the refusal must
+// still reach that report.
+TEST_F(ParameterFile, TheReportItNamesIsFoundInARefusedTail) {
+  makeFile("c/Work/VIRUSCAN.PAR", "/CHKHI/SUB/REPORT C:\\WORK\\VIRUSCAN.RPT/NOPAUSE\r\n/home/user/work\r\n");
+  EXPECT_EQ(ReportNamedIn("@C:\\WORK\\VIRUSCAN.PAR"), "C:\\WORK\\VIRUSCAN.RPT");
+  makeFile("c/Work/NESTED.PAR", "@C:\\WORK\\VIRUSCAN.PAR\r\n");
+  EXPECT_EQ(ReportNamedIn("@C:\\WORK\\NESTED.PAR"), "") << "one level, as the parser reads";
+}
+
 TEST(CommandTail, AReportIsFoundEvenInATailThatCannotBeParsed) {
   EXPECT_EQ(ReportNamedIn("/tmp/x [Ocelot] /A/REPORT C:\\W\\VIRAUTO.RPT"), "C:\\W\\VIRAUTO.RPT");
   EXPECT_EQ(ReportNamedIn("C:\\X /report c:\\a.rpt/A"), "c:\\a.rpt");
