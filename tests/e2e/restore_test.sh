@@ -61,7 +61,7 @@ readonly CASES=(
   "Quit|shell|end_by_quit|0"
   "Alt-X|shell|end_by_alt_x|0"
   "a fatal error|shell|end_by_fatal_error|255"
-  "a menu engine error|menu|end_by_menu_error|0"
+  "a menu engine error|menu|end_by_menu_error|11"
   "an input field engine error|fields|end_by_field_error|10"
   "SIGTERM|shell|end_by_signal TERM|143"
   "SIGHUP|shell|end_by_signal HUP|129"
