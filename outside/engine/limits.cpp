@@ -86,7 +86,7 @@ std::string LimitReason(std::string_view virusName, const ScanLimits* known) {
   if (limit == "MaxFileSize") return "holds a file larger than the " + SizeText(known->FileSize) + " limit";
   if (limit == "MaxScanSize") return "holds more than the " + SizeText(known->ScanSize) + " scan limit";
   if (limit == "MaxRecursion")
-    return "holds archives nested deeper than " + std::to_string(known->Recursion) + " levels";
+    return "holds archives nested more than " + std::to_string(known->Recursion) + " deep";
   if (limit == "MaxFiles") return "holds more than " + std::to_string(known->Files) + " files";
   return "reached the engine's " + name + " limit";
 }
