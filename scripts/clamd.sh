@@ -32,6 +32,8 @@ LogFile $dir/clamd.log
 PidFile $pidfile
 TemporaryDirectory $dir
 Foreground no
+# A limit reached is said, so the scan reports the file as not scanned completely.
+AlertExceedsMax yes
 CONF
       rm -f "$socket"
       clamd=$(command -v clamd || echo /usr/sbin/clamd)

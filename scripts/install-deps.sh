@@ -20,6 +20,8 @@ compgen -G "/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a" >
   missing+=(libclang-rt-14-dev)
 command -v clamscan >/dev/null || missing+=(clamav)
 [ -x /usr/sbin/clamd ] || missing+=(clamav-daemon)
+# The tests pack test viruses into archives.
+command -v zip >/dev/null || missing+=(zip)
 # The install test renders the manual pages.
 command -v groff >/dev/null || missing+=(groff-base)
 

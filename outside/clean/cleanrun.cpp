@@ -81,7 +81,7 @@ class CleanRun : public TargetRun {
  private:
   bool Generic = false;
   std::string Tag;
-  uint64_t Files = 0, Matches = 0, Quarantined = 0, Left = 0, NotReadable = 0;
+  uint64_t Files = 0, Matches = 0, Quarantined = 0, Left = 0, NotReadable = 0, NotComplete = 0;
   size_t MemoryResultsLeft = 0;
 
   std::span<const KnownSwitch> switches() const override { return CleanSwitches(); }
@@ -117,6 +117,11 @@ class CleanRun : public TargetRun {
   void takeResult(const ScanJob& job, const ScanOutcome& outcome) override {
     const bool fromMemory = MemoryResultsLeft > 0;
     if (fromMemory) --MemoryResultsLeft;
+    if (outcome.Result == Verdict::Incomplete) {
+      ++NotComplete;
+      WriteLine(Out, "    " + job.DosPath + " - " + NotScannedCompletely(outcome));
+      return;
+    }
     ++Files;
     if (outcome.Result == Verdict::Unreadable) {
       ++NotReadable;
@@ -166,11 +171,12 @@ class CleanRun : public TargetRun {
     line("Moved to quarantine:", Quarantined);
     line("Not removed:", Left);
     line(Text->NotReadable, NotReadable);
+    if (NotComplete) line(Text->NotComplete, NotComplete);
   }
 
   int exitStatus() const override {
     if (Left) return kCleanSomeLeft;
-    return Problems || NotReadable ? kCleanErrors : kCleanDone;
+    return Problems || NotReadable || NotComplete ? kCleanErrors : kCleanDone;
   }
 };
 

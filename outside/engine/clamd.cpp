@@ -125,7 +125,7 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 ScanOutcome outcomeOfReply(std::string_view reply) {
   if (reply.find("size limit exceeded") != std::string_view::npos)
-    return UnreadableOutcome("too large for clamd (INSTREAM size limit exceeded; see its StreamMaxLength)");
+    return IncompleteOutcome("larger than clamd's stream limit (its StreamMaxLength)");
   // "stream: OK" for a streamed file, "fd[7]: OK" for a passed one.
   std::string_view rest = reply;
   if (rest.substr(0, 8) == "stream: ") rest.remove_prefix(8);

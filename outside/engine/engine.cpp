@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "dos/descriptor.h"
@@ -27,6 +28,7 @@ struct Engine {
   bool UseClamd = false;
   ClamdAddress Clamd;
   cl_scan_options Options{};
+  ScanLimits Limits;
 };
 
 namespace {
@@ -156,11 +158,57 @@ bool loadDatabase(cl_engine* engine, const std::string& path, std::string& probl
   return loadAsNdb(engine, path, problem);
 }
 
-cl_engine* buildLocalEngine(const std::vector<std::string>& first, const std::vector<std::string>& second,
-                            std::string& problem) {
+struct LimitField {
+  std::optional<uint64_t> ScanLimitSettings::*Wanted;
+  uint64_t ScanLimits::*InForce;
+  cl_engine_field Field;
+};
+
+const LimitField kLimitFields[] = {
+    {&ScanLimitSettings::FileSize, &ScanLimits::FileSize, CL_ENGINE_MAX_FILESIZE},
+    {&ScanLimitSettings::ScanSize, &ScanLimits::ScanSize, CL_ENGINE_MAX_SCANSIZE},
+    {&ScanLimitSettings::Recursion, &ScanLimits::Recursion, CL_ENGINE_MAX_RECURSION},
+    {&ScanLimitSettings::Files, &ScanLimits::Files, CL_ENGINE_MAX_FILES},
+};
+
+// Sets the limits asked for and reads back those in force, ClamAV's own
+// defaults for the rest.
+bool applyLimits(cl_engine* engine, const ScanLimitSettings& wanted, ScanLimits& inForce, std::string& problem) {
+  for (const LimitField& f : kLimitFields) {
+    const std::optional<uint64_t>& value = wanted.*f.Wanted;
+    if (value && cl_engine_set_num(engine, f.Field, static_cast<long long>(*value)) != CL_SUCCESS) {
+      problem = "The ClamAV engine does not take the scan limit " + std::to_string(*value);
+      return false;
+    }
+    int error = CL_SUCCESS;
+    const long long got = cl_engine_get_num(engine, f.Field, &error);
+    inForce.*f.InForce = error == CL_SUCCESS && got > 0 ? static_cast<uint64_t>(got) : 0;
+  }
+  return true;
+}
+
+// With clamd alone no engine of ours is built, yet the file size limit is
+// checked here on every route; a bare engine tells ClamAV's defaults.
+bool limitsWithoutEngine(const ScanLimitSettings& wanted, ScanLimits& inForce, std::string& problem) {
   cl_engine* engine = cl_engine_new();
   if (!engine) {
     problem = "The ClamAV engine cannot be created";
+    return false;
+  }
+  const bool applied = applyLimits(engine, wanted, inForce, problem);
+  cl_engine_free(engine);
+  return applied;
+}
+
+cl_engine* buildLocalEngine(const std::vector<std::string>& first, const std::vector<std::string>& second,
+                            const ScanLimitSettings& limits, ScanLimits& inForce, std::string& problem) {
+  cl_engine* engine = cl_engine_new();
+  if (!engine) {
+    problem = "The ClamAV engine cannot be created";
+    return nullptr;
+  }
+  if (!applyLimits(engine, limits, inForce, problem)) {
+    cl_engine_free(engine);
     return nullptr;
   }
   for (const auto* list : {&first, &second})
@@ -177,11 +225,13 @@ cl_engine* buildLocalEngine(const std::vector<std::string>& first, const std::ve
   return engine;
 }
 
-// As clamscan scans by default: every file format parsed, heuristic alerts on.
+// As clamscan scans by default: every file format parsed, heuristic alerts
+// on; and a limit reached is said, never passed over as clean.
 cl_scan_options defaultScanOptions() {
   cl_scan_options options{};
   options.parse = ~0u;
   options.general = CL_SCAN_GENERAL_HEURISTICS;
+  options.heuristic = CL_SCAN_HEURISTIC_EXCEEDS_MAX;
   return options;
 }
 
@@ -223,6 +273,12 @@ cl_error_t scanInMemory(const Engine& engine, int fd, const std::string& hostPat
   return result;
 }
 
+// The engines name a limit reached as if it were a virus.
+ScanOutcome withLimitsTold(const ScanOutcome& outcome, const ScanLimits* known) {
+  if (outcome.Result != Verdict::Infected || !IsLimitName(outcome.VirusName)) return outcome;
+  return IncompleteOutcome(LimitReason(outcome.VirusName, known));
+}
+
 ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPath) {
   const char* virusName = nullptr;
   unsigned long scanned = 0;
@@ -235,8 +291,10 @@ ScanOutcome scanLocally(const Engine& engine, int fd, const std::string& hostPat
     ScanOutcome outcome;
     outcome.Result = Verdict::Infected;
     outcome.VirusName = plainVirusName(virusName ? virusName : "unnamed");
-    return outcome;
+    return withLimitsTold(outcome, &engine.Limits);
   }
+  if (result == CL_EMAXREC || result == CL_EMAXSIZE || result == CL_EMAXFILES)
+    return IncompleteOutcome(cl_strerror(result));
   return UnreadableOutcome(cl_strerror(result));
 }
 
@@ -245,12 +303,12 @@ std::string whyNotOpened(const HostFileRead& opened) {
   return opened.Error == ELOOP ? "a symbolic link, not followed" : std::strerror(opened.Error);
 }
 
-// A match in either engine counts; a file either could not read is
-// unreadable only when neither found anything.
+// A match in either engine counts; a file either could not read (or read
+// completely) is so only when neither found anything.
 ScanOutcome combined(ScanOutcome daemon, ScanOutcome extras) {
   if (daemon.Result == Verdict::Infected) return daemon;
   if (extras.Result == Verdict::Infected) return extras;
-  if (daemon.Result == Verdict::Unreadable) return daemon;
+  if (daemon.Result != Verdict::Clean) return daemon;
   return extras;
 }
 
@@ -263,6 +321,18 @@ ScanOutcome UnreadableOutcome(const std::string& problem) {
   return outcome;
 }
 
+ScanOutcome IncompleteOutcome(const std::string& problem) {
+  ScanOutcome outcome = UnreadableOutcome(problem);
+  outcome.Result = Verdict::Incomplete;
+  return outcome;
+}
+
+std::string NotScannedCompletely(const ScanOutcome& outcome) {
+  return "not scanned completely: " + outcome.Problem;
+}
+
+const ScanLimits& LimitsOf(const Engine& engine) { return engine.Limits; }
+
 std::string_view WithoutUnofficialMark(std::string_view virusName) {
   constexpr std::string_view kMark = ".UNOFFICIAL";
   if (virusName.size() > kMark.size() && virusName.ends_with(kMark)) virusName.remove_suffix(kMark.size());
@@ -272,6 +342,7 @@ std::string_view WithoutUnofficialMark(std::string_view virusName) {
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
   EngineSettings settings;
   if (const char* clamd = std::getenv("ZORVALIN_CLAMD")) settings.Clamd = clamd;
+  settings.Limits = ScanLimitsFromEnvironment();
   std::string own = (fs::path(programDirectory()) / kOwnDatabase).string();
   if (ownOnly) {
     settings.Databases = {own};
@@ -289,20 +360,26 @@ EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
 
 Engine* OpenEngine(const EngineSettings& settings, std::string& problem) {
   if (!startLibrary(problem)) return nullptr;
+  if (!settings.Limits.Problem.empty()) {
+    problem = settings.Limits.Problem;
+    return nullptr;
+  }
   auto engine = std::make_unique<Engine>();
   engine->Options = defaultScanOptions();
   if (!settings.Clamd.empty()) {
     engine->UseClamd = true;
     if (!ParseClamdAddress(settings.Clamd, engine->Clamd, problem)) return nullptr;
     if (!PingClamd(engine->Clamd, problem)) return nullptr;
-    if (settings.ExtraDatabases.empty()) return engine.release();
-    engine->Local = buildLocalEngine(settings.ExtraDatabases, {}, problem);
+    if (settings.ExtraDatabases.empty())
+      return limitsWithoutEngine(settings.Limits, engine->Limits, problem) ? engine.release() : nullptr;
+    engine->Local = buildLocalEngine(settings.ExtraDatabases, {}, settings.Limits, engine->Limits, problem);
   } else {
     if (settings.Databases.empty() && settings.ExtraDatabases.empty()) {
       problem = "No signature database is given";
       return nullptr;
     }
-    engine->Local = buildLocalEngine(settings.Databases, settings.ExtraDatabases, problem);
+    engine->Local =
+        buildLocalEngine(settings.Databases, settings.ExtraDatabases, settings.Limits, engine->Limits, problem);
   }
   return engine->Local ? engine.release() : nullptr;
 }
@@ -350,9 +427,14 @@ ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
   HostFileRead opened;
   const Descriptor fd = OpenHostFile(hostPath, opened);
   if (!fd.Valid()) return UnreadableOutcome(whyNotOpened(opened));
+  // Checked here, so that every route gives such a file the same verdict:
+  // libclamav would pass it by as clean, a clamd perhaps too.
+  if (engine.Limits.FileSize != 0 && opened.Size > engine.Limits.FileSize)
+    return IncompleteOutcome("larger than the " + SizeText(engine.Limits.FileSize) + " limit");
   if (!engine.UseClamd) return scanLocally(engine, fd.Get(), hostPath);
   ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd.Get());
   outcome.VirusName = plainVirusName(outcome.VirusName);
+  outcome = withLimitsTold(outcome, nullptr);
   if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd.Get(), hostPath));
   return outcome;
 }

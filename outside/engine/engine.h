@@ -6,17 +6,21 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/engine/limits.h"
+
 struct EngineSettings {
   std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
   std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
   std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
+  ScanLimitSettings Limits;
 };
 
 // The settings from the environment: ZORVALIN_CLAMD (socket path or
 // host:port) and ZORVALIN_DATABASES (colon-separated host paths; default:
 // VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
 // any database). `ownOnly` = only VIRSIG.NDB beside the program, because
-// ClamAV's full databases take seconds to load.
+// ClamAV's full databases take seconds to load. The scan limits come from
+// ZORVALIN_MAX_FILESIZE and its kin (limits.h).
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
 
 // One line for a report's head: "clamd at /run/clamav/clamd.ctl" or
@@ -26,18 +30,30 @@ std::string DescribeEngine(const EngineSettings& settings);
 struct Engine;
 
 // Null, with the reason in `problem` (naming the database or the daemon),
-// when a database cannot be loaded or clamd does not answer.
+// when a database cannot be loaded, clamd does not answer or a limit is
+// not a number.
 Engine* OpenEngine(const EngineSettings& settings, std::string& problem);
 void CloseEngine(Engine* engine);
 
-enum class Verdict { Clean, Infected, Unreadable };
+// Incomplete: a limit kept the engine from reading all of the file, and
+// nothing was found in what it read.
+enum class Verdict { Clean, Infected, Unreadable, Incomplete };
+constexpr Verdict kLastVerdict = Verdict::Incomplete;
 struct ScanOutcome {
   Verdict Result = Verdict::Clean;
   std::string VirusName;  // for Infected, as the database names it
-  std::string Problem;    // for Unreadable, why; printable characters only
+  std::string Problem;    // for Unreadable and Incomplete, why; printable characters only
 };
 // A file that could not be scanned, and why.
 ScanOutcome UnreadableOutcome(const std::string& problem);
+// A file not scanned completely, and why ("larger than the 100 MB limit").
+ScanOutcome IncompleteOutcome(const std::string& problem);
+// What a report says of an Incomplete file after its name: "not scanned
+// completely: larger than the 100 MB limit".
+std::string NotScannedCompletely(const ScanOutcome& outcome);
+
+// The limits the engine scans with.
+const ScanLimits& LimitsOf(const Engine& engine);
 
 // ClamAV ends the names of signatures from databases it did not sign with
 // ".UNOFFICIAL"; the name without that mark (a name that is nothing else

@@ -202,7 +202,7 @@ void readReplies(ScanPool& pool, Worker& worker) {
       worker.Replies->rewind(start);
       break;
     }
-    if (verdict < 0 || verdict > static_cast<char>(Verdict::Unreadable) || worker.InFlight.empty()) {
+    if (verdict < 0 || verdict > static_cast<char>(kLastVerdict) || worker.InFlight.empty()) {
       replaceWorker(pool, worker);
       return;
     }

@@ -14,16 +14,17 @@ const char kUsage[] =
     "Targets: a directory or file in DOS form (C:\\WORK), a drive (C:), \".\" for the\n"
     "current directory, NUL for the running programs only.\n"
     "Switches (case-insensitive, may run together: /SUB/A):\n"
-    "  /SUB subdirectories   /A all files   /E ext.. extra extensions\n"
+    "  /SUB subdirectories   /A all files, not only program files   /E ext.. extra extensions\n"
     "  /NOMEM skip memory    /M complete memory (libraries too)   /CHKHI accepted\n"
     "  /D quarantine infected files   /EXT file extra signature database\n"
     "  /FAST no progress line   /BELL ring on a virus   /FR /SP French, Spanish\n"
     "  /REPORT file also write the report there   /NOPAUSE /NLZ /NPKL /MAINT /MANY accepted\n"
     "  /CV /CG /CF file check validation codes   /AV [file] /RV /AG [file] /RG\n"
     "  /AF file /RF file add or remove them   /CERTIFY list files without them\n"
-    "Exit status: 0 no virus, 1 virus found, 2 errors only.\n"
+    "Exit status: 0 no virus, 1 virus found, 2 errors or files not scanned completely.\n"
     "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon;\n"
-    "ZORVALIN_DATABASES=path:path names the signature databases.\n";
+    "ZORVALIN_DATABASES=path:path names the signature databases; ZORVALIN_MAX_FILESIZE,\n"
+    "ZORVALIN_MAX_SCANSIZE, ZORVALIN_MAX_RECURSION, ZORVALIN_MAX_FILES set the scan limits.\n";
 
 std::string programName(const char* argv0) {
   const char* slash = std::strrchr(argv0, '/');

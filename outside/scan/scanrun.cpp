@@ -29,6 +29,7 @@ namespace {
 
 struct Totals {
   uint64_t Files = 0, Bytes = 0, Viruses = 0, NotReadable = 0;
+  uint64_t NotComplete = 0;  // never among Files: they were not scanned whole
 };
 
 std::string megabytes(uint64_t bytes) {
@@ -182,8 +183,10 @@ class ScanRun : public TargetRun {
     const bool fromMemory = MemoryResultsLeft > 0;
     if (fromMemory) --MemoryResultsLeft;
     if (fromMemory && outcome.Result == Verdict::Clean) RememberClean(KnownFiles, job.HostPath);
-    ++Count.Files;
-    Count.Bytes += job.Size;
+    if (outcome.Result != Verdict::Incomplete) {
+      ++Count.Files;
+      Count.Bytes += job.Size;
+    }
     switch (outcome.Result) {
       case Verdict::Infected:
         reportInfected(job, outcome.VirusName, !fromMemory);
@@ -191,6 +194,10 @@ class ScanRun : public TargetRun {
       case Verdict::Unreadable:
         ++Count.NotReadable;
         WriteLine(Out, "    " + job.DosPath + " - not readable: " + outcome.Problem);
+        break;
+      case Verdict::Incomplete:
+        ++Count.NotComplete;
+        WriteLine(Out, "    " + job.DosPath + " - " + NotScannedCompletely(outcome));
         break;
       case Verdict::Clean:
         if (Validation != nullptr && !fromMemory) {
@@ -230,18 +237,20 @@ class ScanRun : public TargetRun {
     line(Text->FilesScanned, std::to_string(Count.Files) + " (" + megabytes(Count.Bytes) + ")");
     line(Text->VirusesFound, std::to_string(Count.Viruses));
     line(Text->NotReadable, std::to_string(Count.NotReadable));
+    // Only when there are any, so the summary of a whole scan stays as it was.
+    if (Count.NotComplete) line(Text->NotComplete, std::to_string(Count.NotComplete));
     if (Validation != nullptr) {
       const ValidationCounts& v = ValidationTotals;
       line("Validation:", std::to_string(v.Added) + " added, " + std::to_string(v.Removed) + " removed, " +
                               std::to_string(v.Verified) + " verified, " + std::to_string(v.Changed) + " changed");
     }
     line(Text->Time, time);
-    WriteLine(Out, Count.Viruses ? Text->VirusWarning : Text->NoVirus);
+    WriteLine(Out, Count.Viruses ? Text->VirusWarning : Count.NotComplete ? Text->Incomplete : Text->NoVirus);
   }
 
   int exitStatus() const override {
     if (Count.Viruses) return kScanVirusFound;
-    return Count.NotReadable || Problems ? kScanErrors : kScanClean;
+    return Count.NotReadable || Count.NotComplete || Problems ? kScanErrors : kScanClean;
   }
 };
 

@@ -8,12 +8,14 @@ struct ProgramMessages {
   const char* Scanning;         // "Scanning"
   const char* Memory;           // "memory"
   const char* Files;            // "files"
-  const char* FilesScanned;     // summary labels, each at most 20 characters
+  const char* FilesScanned;     // summary labels, each at most 20 characters but NotComplete
   const char* VirusesFound;
   const char* NotReadable;
   const char* Time;
   const char* NoVirus;          // closing line without a virus
   const char* VirusWarning;     // closing line with one
+  const char* NotComplete;      // summary label: files a limit kept from being read whole
+  const char* Incomplete;       // closing line without a virus when some were
 };
 
 // English unless the tail holds /FR or /SP.

@@ -1,6 +1,7 @@
 #include "outside/walk/selection.h"
 
 #include "outside/validation/validation.h"
+#include "outside/walk/programfiles.h"
 #include "screen/text.h"
 
 namespace {
@@ -24,12 +25,6 @@ std::string extensionOf(const std::string& dosName) {
   return dot == std::string::npos ? std::string() : UpperCaseNational(dosName.substr(dot + 1));
 }
 
-bool isProgram(const WalkFile& file) {
-  if (file.Executable) return true;
-  const std::string ext = extensionOf(file.DosName);
-  return ext == "COM" || ext == "EXE" || ext == "SYS" || ext == "BIN" || (ext.size() == 3 && ext.starts_with("OV"));
-}
-
 }  // namespace
 
 FileSelection SelectionFrom(const CommandTail& tail) {
@@ -42,9 +37,10 @@ FileSelection SelectionFrom(const CommandTail& tail) {
 bool IsSelected(const FileSelection& selection, const WalkFile& file) {
   // The check files hold our own records, never a program.
   if (IsCheckFileName(file.DosName)) return false;
-  if (selection.AllFiles || isProgram(file)) return true;
+  if (selection.AllFiles) return true;
   const std::string ext = extensionOf(file.DosName);
   for (const std::string& wanted : selection.Extensions)
     if (ext == wanted) return true;
-  return false;
+  // Last, as it may read the file's start.
+  return IsProgramFile(file);
 }

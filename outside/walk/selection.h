@@ -1,6 +1,5 @@
-// Which files a scan or a clean reads: executables by default (the DOS
-// program and overlay extensions, and any file with an execute bit), every
-// file with /A, and the extensions of /E.
+// Which files a scan or a clean reads: program files by default (see
+// programfiles.h), every file with /A, and the extensions of /E.
 #pragma once
 
 #include <string>

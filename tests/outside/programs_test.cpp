@@ -41,12 +41,14 @@ class ProgramTree {
   }
 
   // `clamd` is the daemon's address, "" for the engine in the program.
+  // `extra`: more environment settings, "NAME=value".
   ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::string& clamd = "", int asUser = -1) const {
-    const std::vector<std::string> environment = {
+                    const std::string& clamd = "", int asUser = -1, const std::vector<std::string>& extra = {}) const {
+    std::vector<std::string> environment = {
         "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB",
         "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd,
         "XDG_CACHE_HOME=" + host("cache")};
+    environment.insert(environment.end(), extra.begin(), extra.end());
     return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"),
                       asUser);
   }
@@ -62,8 +64,55 @@ class ProgramTree {
     plain("c/WORK/CLEAN.EXE");
   }
 
+  // EICAR where only a scan of program files by their contents finds it:
+  // in a zip, in a tar.gz, in a script with neither an execute bit nor a
+  // program's name; and in a text file, which is data.
+  void downloadsTree() const {
+    fs::create_directories(root_ / "c/WORK/DL/PACK");
+    infected("c/WORK/DL/PACK/EICAR.COM", "Eicar");
+    const std::string dl = host("c/WORK/DL");
+    ASSERT_EQ(RunProgram("/usr/bin/env", {"zip", "-qj", dl + "/EICAR.ZIP", dl + "/PACK/EICAR.COM"}).Status, 0);
+    ASSERT_EQ(RunProgram("/usr/bin/env", {"tar", "-czf", dl + "/PACK.TGZ", "-C", dl, "PACK"}).Status, 0);
+    fs::remove_all(root_ / "c/WORK/DL/PACK");
+    plain("c/WORK/DL/SETUP.SH", "#!/bin/sh\necho " + MarkerText("Eicar") + "\n");
+    infected("c/WORK/DL/README.TXT", "Eicar");
+  }
+
+  // Scans C:\WORK\DL and gives the names of the files found infected.
+  std::vector<std::string> foundInDownloads(const std::string& allFiles, const std::string& clamd = "") const {
+    const ProgramResult r = run("SCAN.EXE", {"C:\\WORK\\DL", "/NOMEM" + allFiles + "/REPORT", "C:\\WORK\\DL.RPT"}, clamd);
+    EXPECT_EQ(r.Status, 1) << r.Output;
+    std::vector<std::string> files;
+    for (const ReportedVirus& virus : reportedViruses("c/WORK/DL.RPT")) files.push_back(virus.File);
+    return files;
+  }
+
+  // A sparse file far larger than the limit it is scanned with, the marker
+  // at its start.
+  void largeFile(const std::string& relative) const {
+    infected(relative, "Eicar");
+    fs::resize_file(root_ / relative, 3 * 1024 * 1024);
+  }
+
   fs::path root_;
 };
+
+const std::vector<std::string> kFoundByDefault = {"C:\\WORK\\DL\\EICAR.ZIP", "C:\\WORK\\DL\\PACK.TGZ",
+                                                  "C:\\WORK\\DL\\SETUP.SH"};
+const std::vector<std::string> kFoundWithA = {"C:\\WORK\\DL\\EICAR.ZIP", "C:\\WORK\\DL\\PACK.TGZ",
+                                              "C:\\WORK\\DL\\README.TXT", "C:\\WORK\\DL\\SETUP.SH"};
+const std::vector<std::string> kLowLimit = {"ZORVALIN_MAX_FILESIZE=1M"};
+
+// What a scan says of a file over the size limit, whichever engine reads.
+void ExpectNotScannedCompletely(const ProgramResult& r) {
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\BIG.EXE - not scanned completely: larger than the 1 MB limit"), std::string::npos)
+      << r.Output;
+  EXPECT_NE(r.Output.find("Files scanned:         1 "), std::string::npos) << "only OK.COM\n" << r.Output;
+  EXPECT_NE(r.Output.find("Files not scanned completely: 1"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("The scan was incomplete"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("No viruses were found"), std::string::npos) << r.Output;
+}
 
 class OutsidePrograms : public ::testing::Test, protected ProgramTree {
  protected:
@@ -111,6 +160,26 @@ TEST_F(OutsidePrograms, SwitchesChooseWhatIsScanned) {
       EXPECT_NE(r.Output.find(c.found), std::string::npos) << r.Output;
     }
   }
+}
+
+TEST_F(OutsidePrograms, TheDefaultScanFindsCodeInArchivesAndScriptsAndAFindsDataToo) {
+  downloadsTree();
+  EXPECT_EQ(foundInDownloads(""), kFoundByDefault);
+  EXPECT_EQ(foundInDownloads("/A"), kFoundWithA);
+}
+
+TEST_F(OutsidePrograms, AFileOverTheSizeLimitIsNotScannedCompletelyNeverClean) {
+  plain("c/WORK/OK.COM");
+  largeFile("c/WORK/BIG.EXE");
+  ExpectNotScannedCompletely(run("SCAN.EXE", {"C:\\WORK", "/NOMEM"}, "", -1, kLowLimit));
+  const ProgramResult clean = run("CLEAN.EXE", {"C:\\WORK", "/GENERIC"}, "", -1, kLowLimit);
+  EXPECT_EQ(clean.Status, 2) << clean.Output;
+  EXPECT_NE(clean.Output.find("BIG.EXE - not scanned completely"), std::string::npos) << clean.Output;
+  // Within ClamAV's own limits it is read, and the marker found.
+  EXPECT_EQ(run("SCAN.EXE", {"C:\\WORK", "/NOMEM"}).Status, 1);
+  const ProgramResult wrong = run("SCAN.EXE", {"C:\\WORK", "/NOMEM"}, "", -1, {"ZORVALIN_MAX_FILES=many"});
+  EXPECT_EQ(wrong.Status, 2) << wrong.Output;
+  EXPECT_NE(wrong.Output.find("ZORVALIN_MAX_FILES=many is not a number"), std::string::npos) << wrong.Output;
 }
 
 TEST_F(OutsidePrograms, ErrorsGiveStatusTwoAndTheScanGoesOn) {
@@ -335,6 +404,20 @@ TEST_F(OutsideProgramsThroughClamd, ScanFindsWhatTheEngineInTheProgramFinds) {
     EXPECT_EQ(viruses[i].File, expected[i].File);
     EXPECT_EQ(viruses[i].Tag, expected[i].Tag);
   }
+}
+
+TEST_F(OutsideProgramsThroughClamd, TheDaemonIsGivenTheSameProgramFiles) {
+  downloadsTree();
+  EXPECT_EQ(foundInDownloads("", SocketPath()), kFoundByDefault);
+  EXPECT_EQ(foundInDownloads("/A", SocketPath()), kFoundWithA);
+  EXPECT_EQ(foundInDownloads("", TcpAddress()), kFoundByDefault);
+}
+
+TEST_F(OutsideProgramsThroughClamd, AFileOverTheSizeLimitGetsTheSameVerdictOnEveryRoute) {
+  plain("c/WORK/OK.COM");
+  largeFile("c/WORK/BIG.EXE");
+  for (const std::string& clamd : {SocketPath(), TcpAddress()})
+    ExpectNotScannedCompletely(run("SCAN.EXE", {"C:\\WORK", "/NOMEM"}, clamd, -1, kLowLimit));
 }
 
 TEST_F(OutsideProgramsThroughClamd, CleanQuarantinesThroughTheDaemon) {

@@ -108,6 +108,7 @@ void ClamdFixture::SetUpTestSuite() {
                       << "LogFile " << dir_ << "/clamd.log\n"
                       << "TemporaryDirectory " << dir_ << "\n"
                       << "StreamMaxLength " << kStreamLimit << "\n"
+                      << "AlertExceedsMax yes\n"
                       << "Foreground yes\n";
   std::string output = dir_ + "/clamd.out";
   posix_spawn_file_actions_t actions;

@@ -257,7 +257,7 @@ TEST_F(ClamdEngine, ExtraDatabaseIsSearchedBesideTheDaemon) {
 
 // Over TCP the contents are streamed, and the daemon's limit on a stream
 // applies; a daemon on this machine is handed the file itself.
-TEST_F(ClamdEngine, AFileOverTheStreamLimitIsUnreadableOverTcpAndSaysSo) {
+TEST_F(ClamdEngine, AFileOverTheStreamLimitIsNotScannedCompletelyOverTcpAndSaysSo) {
   TempDir dir;
   std::string path = WriteClean(dir.path(), "big", std::string(2 * kStreamLimit, 'x'));
   EngineSettings tcp = throughClamd();
@@ -265,8 +265,8 @@ TEST_F(ClamdEngine, AFileOverTheStreamLimitIsUnreadableOverTcpAndSaysSo) {
   EngineHandle remote = Open(tcp);
   ASSERT_TRUE(remote);
   ScanOutcome outcome = ScanHostFile(*remote, path);
-  EXPECT_EQ(outcome.Result, Verdict::Unreadable);
-  EXPECT_NE(outcome.Problem.find("size limit"), std::string::npos) << outcome.Problem;
+  EXPECT_EQ(outcome.Result, Verdict::Incomplete);
+  EXPECT_NE(outcome.Problem.find("stream limit"), std::string::npos) << outcome.Problem;
   EngineHandle local = Open(throughClamd());
   ASSERT_TRUE(local);
   EXPECT_EQ(ScanHostFile(*local, path).Result, Verdict::Clean);
