@@ -122,12 +122,12 @@ class CleanRun : public TargetRun {
       WriteLine(Out, "    " + job.DosPath + " - " + NotScannedCompletely(outcome));
       return;
     }
-    ++Files;
     if (outcome.Result == Verdict::Unreadable) {
       ++NotReadable;
       WriteLine(Out, "    " + job.DosPath + " - not readable: " + outcome.Problem);
       return;
     }
+    ++Files;
     if (outcome.Result != Verdict::Infected) return;
     const std::string tag = TagOfVirus(outcome.VirusName);
     WriteLine(Out, "    " + job.DosPath);

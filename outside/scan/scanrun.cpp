@@ -183,7 +183,8 @@ class ScanRun : public TargetRun {
     const bool fromMemory = MemoryResultsLeft > 0;
     if (fromMemory) --MemoryResultsLeft;
     if (fromMemory && outcome.Result == Verdict::Clean) RememberClean(KnownFiles, job.HostPath);
-    if (outcome.Result != Verdict::Incomplete) {
+    // Only a file the engine read whole counts as scanned.
+    if (outcome.Result != Verdict::Incomplete && outcome.Result != Verdict::Unreadable) {
       ++Count.Files;
       Count.Bytes += job.Size;
     }
@@ -245,7 +246,9 @@ class ScanRun : public TargetRun {
                               std::to_string(v.Verified) + " verified, " + std::to_string(v.Changed) + " changed");
     }
     line(Text->Time, time);
-    WriteLine(Out, Count.Viruses ? Text->VirusWarning : Count.NotComplete ? Text->Incomplete : Text->NoVirus);
+    // "No viruses were found" is a promise only a whole scan can make.
+    const bool whole = !Count.NotComplete && !Count.NotReadable && !Problems;
+    WriteLine(Out, Count.Viruses ? Text->VirusWarning : whole ? Text->NoVirus : Text->Incomplete);
   }
 
   int exitStatus() const override {

@@ -15,7 +15,7 @@ struct ProgramMessages {
   const char* NoVirus;          // closing line without a virus
   const char* VirusWarning;     // closing line with one
   const char* NotComplete;      // summary label: files a limit kept from being read whole
-  const char* Incomplete;       // closing line without a virus when some were
+  const char* Incomplete;       // closing line without a virus when a file or target was not scanned
 };
 
 // English unless the tail holds /FR or /SP.

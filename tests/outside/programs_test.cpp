@@ -223,7 +223,9 @@ TEST_F(OutsidePrograms, AFileThatCannotBeReadIsALineAndStatusTwo) {
   const ProgramResult r = run("SCAN.EXE", {"C:\\WORK", "/NOMEM"}, "", asUser);
   EXPECT_EQ(r.Status, 2) << r.Output;
   EXPECT_NE(r.Output.find("C:\\WORK\\LOCKED.COM - not readable"), std::string::npos) << r.Output;
-  EXPECT_NE(r.Output.find("Files scanned:         2"), std::string::npos) << "the scan goes on\n" << r.Output;
+  EXPECT_NE(r.Output.find("Files scanned:         1 "), std::string::npos) << "only OK.COM was read\n" << r.Output;
+  EXPECT_NE(r.Output.find("The scan was incomplete: not every file was scanned."), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("No viruses were found."), std::string::npos) << r.Output;
 }
 
 TEST_F(OutsidePrograms, ParameterFileAndExtraSignaturesAsTheShellWritesThem) {
