@@ -172,6 +172,7 @@ class CleanRun : public TargetRun {
     line("Moved to quarantine:", Quarantined);
     line("Not removed:", Left);
     line(Text->NotReadable, NotReadable);
+    writeSignatureSummary();
   }
 
   int exitStatus() const override {

@@ -6,16 +6,19 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/engine/signatures.h"
+
 struct EngineSettings {
   std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
   std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
   std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
+  int AgeLimitDays = kDefaultSignatureAgeDays;  // the newest database older than this is old
 };
 
 // The settings from the environment: ZORVALIN_CLAMD (socket path or
 // host:port) and ZORVALIN_DATABASES (colon-separated host paths; default:
 // VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
-// any database). `ownOnly` = only VIRSIG.NDB beside the program, because
+// any database) and ZORVALIN_SIGNATURE_AGE (days). `ownOnly` = only VIRSIG.NDB beside the program, because
 // ClamAV's full databases take seconds to load.
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
 
@@ -29,6 +32,9 @@ struct Engine;
 // when a database cannot be loaded or clamd does not answer.
 Engine* OpenEngine(const EngineSettings& settings, std::string& problem);
 void CloseEngine(Engine* engine);
+
+// Which signatures the open engine uses, with libclamav's warnings of the load.
+const SignatureSummary& SignaturesOf(const Engine& engine);
 
 enum class Verdict { Clean, Infected, Unreadable };
 struct ScanOutcome {

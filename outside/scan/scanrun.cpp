@@ -236,6 +236,7 @@ class ScanRun : public TargetRun {
                               std::to_string(v.Verified) + " verified, " + std::to_string(v.Changed) + " changed");
     }
     line(Text->Time, time);
+    writeSignatureSummary();
     WriteLine(Out, Count.Viruses ? Text->VirusWarning : Text->NoVirus);
   }
 
