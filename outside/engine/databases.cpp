@@ -16,9 +16,9 @@ namespace fs = std::filesystem;
 
 // The file names libclamav loads by their ending; anything else it skips.
 constexpr std::string_view kDatabaseEndings[] = {
-    ".cvd", ".cld", ".cud", ".db",  ".hdb", ".hdu",  ".fp",   ".sfp", ".mdb", ".mdu", ".hsb", ".hsu", ".msb",
-    ".msu", ".ndb", ".ndu", ".ldb", ".ldu", ".sdb",  ".zmd",  ".rmd", ".idb", ".cdb", ".gdb", ".pdb", ".wdb",
-    ".cbc", ".ftm", ".cfg", ".crb", ".cat", ".ioc",  ".yar",  ".yara", ".pwdb", ".ign", ".ign2", ".imp", ".info"};
+    ".cvd", ".cld", ".cud", ".db",  ".hdb", ".hdu", ".fp",  ".sfp",  ".mdb",  ".mdu", ".hsb",  ".hsu", ".msb",
+    ".msu", ".ndb", ".ndu", ".ldb", ".ldu", ".sdb", ".zmd", ".rmd",  ".idb",  ".cdb", ".gdb",  ".pdb", ".wdb",
+    ".cbc", ".ftm", ".cfg", ".crb", ".cat", ".ioc", ".yar", ".yara", ".pwdb", ".ign", ".ign2", ".imp", ".info"};
 
 // The signed containers whose 512-byte head names version and build time.
 constexpr std::string_view kHeaderEndings[] = {".cvd", ".cld", ".cud"};
@@ -31,9 +31,8 @@ std::string lowered(std::string_view text) {
 
 bool endsWithAny(std::string_view path, std::span<const std::string_view> endings) {
   const std::string name = lowered(fs::path(path).filename().string());
-  return std::ranges::any_of(endings, [&](std::string_view ending) {
-    return name.size() > ending.size() && name.ends_with(ending);
-  });
+  return std::ranges::any_of(
+      endings, [&](std::string_view ending) { return name.size() > ending.size() && name.ends_with(ending); });
 }
 
 // The header's own version and build time; false when it has none.
@@ -73,7 +72,8 @@ std::vector<DatabaseFile> DescribeDatabases(const std::vector<std::string>& path
     }
     std::vector<std::string> inside;
     for (const auto& entry : fs::directory_iterator(path, error))
-      if (entry.is_regular_file(error) && HasDatabaseEnding(entry.path().string())) inside.push_back(entry.path().string());
+      if (entry.is_regular_file(error) && HasDatabaseEnding(entry.path().string()))
+        inside.push_back(entry.path().string());
     std::ranges::sort(inside);
     for (const std::string& one : inside) files.push_back(DescribeDatabaseFile(one));
   }

@@ -69,7 +69,8 @@ std::string failedFileOf(const std::string& loadPath) {
   for (const std::string& error : libraryErrors) {
     if (!error.starts_with(kCannotLoad)) continue;
     const size_t end = error.find(": ", kCannotLoad.size());
-    const std::string file = error.substr(kCannotLoad.size(), end == std::string::npos ? std::string::npos : end - kCannotLoad.size());
+    const std::string file =
+        error.substr(kCannotLoad.size(), end == std::string::npos ? std::string::npos : end - kCannotLoad.size());
     if (file.starts_with(loadPath)) return file;
   }
   return loadPath;

@@ -103,7 +103,8 @@ DaemonVersion ParseDaemonVersion(const std::string& address, const std::string& 
   version.Engine = answer.substr(0, first);
   if (first == std::string::npos) return version;
   const size_t second = answer.find('/', first + 1);
-  version.DatabaseVersion = answer.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+  version.DatabaseVersion =
+      answer.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
   if (second != std::string::npos) version.DatabaseDate = daemonDate(answer.substr(second + 1));
   return version;
 }
@@ -112,7 +113,8 @@ std::vector<std::string> SignatureHeadLines(const SignatureSummary& summary, int
   std::vector<std::string> lines;
   if (summary.ThroughDaemon) {
     lines.push_back(daemonLine(summary.Daemon));
-    if (!summary.NotInUse.empty()) lines.push_back("Not in use, the daemon's databases count: " + joined(summary.NotInUse));
+    if (!summary.NotInUse.empty())
+      lines.push_back("Not in use, the daemon's databases count: " + joined(summary.NotInUse));
     if (!summary.Databases.empty())
       lines.push_back("Signatures loaded here beside the daemon: " + std::to_string(summary.Loaded));
   } else {
@@ -133,8 +135,10 @@ std::string SignatureSummaryValue(const SignatureSummary& summary, int64_t now) 
   } else {
     value = std::to_string(summary.Loaded);
   }
-  if (const std::optional<int64_t> newest = newestRealDate(summary)) value += " (newest " + ageText(*newest, now) + ")";
-  else if (!summary.ThroughDaemon) value += " (test signatures only)";
+  if (const std::optional<int64_t> newest = newestRealDate(summary))
+    value += " (newest " + ageText(*newest, now) + ")";
+  else if (!summary.ThroughDaemon)
+    value += " (test signatures only)";
   return value;
 }
 
@@ -145,14 +149,17 @@ std::vector<std::string> SignatureWarnings(const SignatureSummary& summary, int6
     if (summary.ThroughDaemon)
       warn("clamd at " + summary.Daemon.Address +
            " names no ClamAV database: it finds only what its own signature files hold, perhaps test files, "
-           "not real viruses. " + kHowToUpdate);
+           "not real viruses. " +
+           kHowToUpdate);
     else
       warn(std::string("Only Zorvalink's built-in test signatures are loaded: this scan finds test files, "
-                       "not real viruses. ") + kHowToUpdate);
+                       "not real viruses. ") +
+           kHowToUpdate);
   } else if (const std::optional<int64_t> newest = newestRealDate(summary);
              newest && now - *newest > summary.AgeLimitDays * kSecondsPerDay) {
     warn("The newest signature database is " + ageText(*newest, now) + " (the limit is " +
-         std::to_string(summary.AgeLimitDays) + " days, ZORVALIN_SIGNATURE_AGE sets it): newer viruses are not found. Update it with freshclam "
+         std::to_string(summary.AgeLimitDays) +
+         " days, ZORVALIN_SIGNATURE_AGE sets it): newer viruses are not found. Update it with freshclam "
          "(or the clamav-freshclam service).");
   }
   for (const std::string& message : summary.LibraryWarnings) warn("ClamAV: " + message);

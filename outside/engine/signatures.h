@@ -24,11 +24,11 @@ DaemonVersion ParseDaemonVersion(const std::string& address, const std::string& 
 constexpr int kDefaultSignatureAgeDays = 7;
 
 struct SignatureSummary {
-  uint64_t Loaded = 0;                   // signatures in this program's engine
-  std::vector<DatabaseFile> Databases;   // loaded in this program
+  uint64_t Loaded = 0;                  // signatures in this program's engine
+  std::vector<DatabaseFile> Databases;  // loaded in this program
   bool ThroughDaemon = false;
   DaemonVersion Daemon;
-  std::vector<std::string> NotInUse;     // our files the daemon's databases stand in for
+  std::vector<std::string> NotInUse;         // our files the daemon's databases stand in for
   std::vector<std::string> LibraryWarnings;  // libclamav's own, printable
   int AgeLimitDays = kDefaultSignatureAgeDays;
 };

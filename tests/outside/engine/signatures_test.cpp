@@ -11,7 +11,9 @@ constexpr int64_t kDay = 24 * 60 * 60;
 constexpr int64_t kNow = 1800000000;
 
 DatabaseFile own() { return {"/usr/lib/zorvalink/VIRSIG.NDB", "VIRSIG.NDB", "", kNow - kDay, true}; }
-DatabaseFile clamav(int64_t ageDays) { return {"/var/lib/clamav/daily.cld", "daily.cld", "27500", kNow - ageDays * kDay, false}; }
+DatabaseFile clamav(int64_t ageDays) {
+  return {"/var/lib/clamav/daily.cld", "daily.cld", "27500", kNow - ageDays * kDay, false};
+}
 
 SignatureSummary local(std::vector<DatabaseFile> files) {
   SignatureSummary summary;
@@ -54,8 +56,9 @@ TEST(SignatureWarnings, SayWhenTheScanCannotFindRealViruses) {
   SignatureSummary libraryWarned = local({own(), clamav(1)});
   libraryWarned.LibraryWarnings = {"The virus database is older than 7 days!"};
   const WarningCase kCases[] = {
-      {"own test signatures only", local({own()}), "Only Zorvalink's built-in test signatures are loaded: this scan "
-                                                   "finds test files, not real viruses."},
+      {"own test signatures only", local({own()}),
+       "Only Zorvalink's built-in test signatures are loaded: this scan "
+       "finds test files, not real viruses."},
       {"the way to real ones", local({own()}), "freshclam service (clamav-freshclam) or run freshclam"},
       {"fresh ClamAV databases", local({own(), clamav(2)}), ""},
       {"old ClamAV databases, ours fresh", local({own(), clamav(8)}), "The newest signature database is 8 days old"},
