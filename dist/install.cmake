@@ -37,5 +37,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Without ClamAV's databases the programs find only the built-in test files.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS clamav-freshclam)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -172,6 +172,7 @@ class CleanRun : public TargetRun {
     line("Not removed:", Left);
     line(Text->NotReadable, NotReadable);
     if (NotComplete) line(Text->NotComplete, NotComplete);
+    writeSignatureSummary();
   }
 
   int exitStatus() const override {

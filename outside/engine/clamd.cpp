@@ -275,19 +275,37 @@ std::string ClamdAddressText(const ClamdAddress& address) {
   return PrintableText(v6 ? "[" + address.Host + "]:" + address.Port : address.Host + ":" + address.Port);
 }
 
-bool PingClamd(const ClamdAddress& address, std::string& problem) {
+namespace {
+
+// One command on a connection of its own, and its one-line answer.
+bool askClamd(const ClamdAddress& address, std::string_view command, std::string& reply, std::string& problem) {
   const Descriptor connection = connectTo(address, kPingTimeoutSeconds, problem);
   if (!connection.Valid()) return false;
-  static const char kPing[] = "zPING";
-  std::string reply, why;
-  if (!SendAll(connection.Get(), std::string_view(kPing, sizeof kPing)) || !readReply(connection.Get(), reply, why)) {
+  std::string why;
+  if (!SendAll(connection.Get(), command) || !readReply(connection.Get(), reply, why)) {
     problem = "clamd at " + ClamdAddressText(address) + " does not answer: " + (why.empty() ? "the connection broke" : why);
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool PingClamd(const ClamdAddress& address, std::string& problem) {
+  static const char kPing[] = "zPING";
+  std::string reply;
+  if (!askClamd(address, std::string_view(kPing, sizeof kPing), reply, problem)) return false;
   if (reply != "PONG") {
     problem = "clamd at " + ClamdAddressText(address) + " answered PING with " + PrintableText(reply);
     return false;
   }
+  return true;
+}
+
+bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::string& problem) {
+  static const char kVersion[] = "zVERSION";
+  if (!askClamd(address, std::string_view(kVersion, sizeof kVersion), answer, problem)) return false;
+  answer = PrintableText(answer);
   return true;
 }
 

@@ -19,6 +19,10 @@ std::string ClamdAddressText(const ClamdAddress& address);
 // True when the daemon answers PONG.
 bool PingClamd(const ClamdAddress& address, std::string& problem);
 
+// The daemon's VERSION answer: "ClamAV 1.4.6/27500/Thu Jan  9 08:30:00 2025",
+// printable characters only.
+bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::string& problem);
+
 // Has the daemon scan the file open on `fd` from its start. A daemon on a
 // local socket is handed the open file over one session that each thread
 // keeps for all its calls (a session opened again when the daemon ended

@@ -21,6 +21,7 @@
 #include "dos/environment.h"
 #include "dos/files.h"
 #include "outside/engine/clamd.h"
+#include "outside/engine/databases.h"
 #include "screen/text.h"
 
 struct Engine {
@@ -29,6 +30,7 @@ struct Engine {
   ClamdAddress Clamd;
   cl_scan_options Options{};
   ScanLimits Limits;
+  SignatureSummary Signatures;
 };
 
 namespace {
@@ -38,22 +40,42 @@ namespace fs = std::filesystem;
 constexpr const char* kOwnDatabase = "VIRSIG.NDB";
 constexpr const char* kClamavDatabaseDir = "/var/lib/clamav";
 
-// The file names libclamav loads by their ending; anything else it skips.
-constexpr std::string_view kDatabaseEndings[] = {
-    ".cvd", ".cld", ".cud", ".db",  ".hdb", ".hdu",  ".fp",   ".sfp", ".mdb", ".mdu", ".hsb", ".hsu", ".msb",
-    ".msu", ".ndb", ".ndu", ".ldb", ".ldu", ".sdb",  ".zmd",  ".rmd", ".idb", ".cdb", ".gdb", ".pdb", ".wdb",
-    ".cbc", ".ftm", ".cfg", ".crb", ".cat", ".ioc",  ".yar",  ".yara", ".pwdb", ".ign", ".ign2", ".imp", ".info"};
+// libclamav reports through a callback. Its errors of this thread explain
+// a failed load better than the error code (which line is wrong, which file
+// of a directory); its warnings are the user's to read.
+thread_local std::vector<std::string> libraryErrors;
+thread_local std::vector<std::string> libraryWarnings;
 
-// libclamav reports through a callback; the first error of this thread
-// (which line is wrong) explains a failed load better than the error code.
-thread_local std::string firstLibraryError;
+// The words of a message, without the frame of stars some are drawn in.
+std::string messageWords(const char* msg) {
+  std::string_view text = msg;
+  auto framing = [](char c) { return c == '*' || std::isspace(static_cast<unsigned char>(c)); };
+  while (!text.empty() && framing(text.front())) text.remove_prefix(1);
+  while (!text.empty() && framing(text.back())) text.remove_suffix(1);
+  return PrintableText(std::string(text));
+}
 
 void keepLibraryMessage(enum cl_msg severity, const char* fullmsg, const char* msg, void*) {
   (void)fullmsg;
-  if (severity != CL_MSG_ERROR || !msg || !firstLibraryError.empty()) return;
-  std::string text = msg;
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  firstLibraryError = PrintableText(text);
+  if (!msg || (severity != CL_MSG_ERROR && severity != CL_MSG_WARN)) return;
+  std::string text = messageWords(msg);
+  if (text.empty()) return;
+  auto& kept = severity == CL_MSG_ERROR ? libraryErrors : libraryWarnings;
+  if (std::ranges::find(kept, text) == kept.end()) kept.push_back(std::move(text));
+}
+
+// A directory's load fails for one of its files, which the library names
+// in "Can't load <path>: <why>".
+std::string failedFileOf(const std::string& loadPath) {
+  constexpr std::string_view kCannotLoad = "Can't load ";
+  for (const std::string& error : libraryErrors) {
+    if (!error.starts_with(kCannotLoad)) continue;
+    const size_t end = error.find(": ", kCannotLoad.size());
+    const std::string file =
+        error.substr(kCannotLoad.size(), end == std::string::npos ? std::string::npos : end - kCannotLoad.size());
+    if (file.starts_with(loadPath)) return file;
+  }
+  return loadPath;
 }
 
 bool startLibrary(std::string& problem) {
@@ -68,23 +90,10 @@ bool startLibrary(std::string& problem) {
   return started == CL_SUCCESS;
 }
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool hasDatabaseEnding(const std::string& path) {
-  std::string name = lowered(fs::path(path).filename().string());
-  return std::any_of(std::begin(kDatabaseEndings), std::end(kDatabaseEndings), [&](std::string_view ending) {
-    return name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
-  });
-}
-
 bool holdsDatabase(const std::string& dir) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(dir, error))
-    if (hasDatabaseEnding(entry.path().string())) return true;
+    if (HasDatabaseEnding(entry.path().string())) return true;
   return false;
 }
 
@@ -93,6 +102,20 @@ std::string programDirectory() {
   ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (length <= 0) return ".";
   return fs::path(std::string(buffer, static_cast<size_t>(length))).parent_path().string();
+}
+
+// Our own files by name; others by their whole path.
+std::string shownDatabase(const std::string& path) {
+  const std::string name = fs::path(path).filename().string();
+  return PrintableText(IsOwnDatabase(name) ? name : path);
+}
+
+// Whole days from 1 on; anything else leaves the default.
+int ageLimitFrom(const char* text) {
+  if (text == nullptr || *text == 0) return kDefaultSignatureAgeDays;
+  char* end = nullptr;
+  const long days = std::strtol(text, &end, 10);
+  return *end == 0 && days >= 1 && days <= 36500 ? static_cast<int>(days) : kDefaultSignatureAgeDays;
 }
 
 std::vector<std::string> splitPaths(std::string_view text) {
@@ -119,21 +142,23 @@ std::string withPathShown(std::string text, const std::string& loadPath, const s
   return text;
 }
 
-bool loadAsIs(cl_engine* engine, const std::string& loadPath, const std::string& shownPath, std::string& problem) {
-  unsigned int signatures = 0;
-  firstLibraryError.clear();
+// Adds the file's signatures to `signatures`.
+bool loadAsIs(cl_engine* engine, const std::string& loadPath, const std::string& shownPath, unsigned int& signatures,
+              std::string& problem) {
+  libraryErrors.clear();
   cl_error_t result = cl_load(loadPath.c_str(), engine, &signatures, CL_DB_STDOPT);
   if (result == CL_SUCCESS) return true;
   std::string why = cl_strerror(result);
   if (result == CL_EMALFDB) why = "it is damaged (" + why + ")";
-  if (!firstLibraryError.empty()) why += ": " + withPathShown(firstLibraryError, loadPath, shownPath);
-  problem = loadFailure(shownPath, why);
+  if (!libraryErrors.empty()) why += ": " + withPathShown(libraryErrors.front(), loadPath, shownPath);
+  const std::string failed = failedFileOf(loadPath);
+  problem = loadFailure(failed == loadPath ? shownPath : failed, why);
   return false;
 }
 
 // libclamav picks the parser by the file's ending, so a database with an
 // ending of our own (ZORVALIN.DAT) is loaded as a private .ndb copy.
-bool loadAsNdb(cl_engine* engine, const std::string& path, std::string& problem) {
+bool loadAsNdb(cl_engine* engine, const std::string& path, unsigned int& signatures, std::string& problem) {
   std::string pattern = TemporaryDirectory() + "/zorvalink-db-XXXXXX";
   if (!mkdtemp(pattern.data())) {
     problem = loadFailure(path, std::string("no temporary directory: ") + std::strerror(errno));
@@ -142,20 +167,20 @@ bool loadAsNdb(cl_engine* engine, const std::string& path, std::string& problem)
   fs::path copy = fs::path(pattern) / (fs::path(path).stem().string() + ".ndb");
   std::error_code error;
   bool loaded = false;
-  if (fs::copy_file(path, copy, error)) loaded = loadAsIs(engine, copy.string(), path, problem);
+  if (fs::copy_file(path, copy, error)) loaded = loadAsIs(engine, copy.string(), path, signatures, problem);
   else problem = loadFailure(path, error.message());
   fs::remove_all(pattern, error);
   return loaded;
 }
 
-bool loadDatabase(cl_engine* engine, const std::string& path, std::string& problem) {
+bool loadDatabase(cl_engine* engine, const std::string& path, unsigned int& signatures, std::string& problem) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     problem = loadFailure(path, std::strerror(errno));
     return false;
   }
-  if (S_ISDIR(info.st_mode) || hasDatabaseEnding(path)) return loadAsIs(engine, path, path, problem);
-  return loadAsNdb(engine, path, problem);
+  if (S_ISDIR(info.st_mode) || HasDatabaseEnding(path)) return loadAsIs(engine, path, path, signatures, problem);
+  return loadAsNdb(engine, path, signatures, problem);
 }
 
 struct LimitField {
@@ -200,8 +225,10 @@ bool limitsWithoutEngine(const ScanLimitSettings& wanted, ScanLimits& inForce, s
   return applied;
 }
 
+// Counts the signatures loaded into `signatures`.
 cl_engine* buildLocalEngine(const std::vector<std::string>& first, const std::vector<std::string>& second,
-                            const ScanLimitSettings& limits, ScanLimits& inForce, std::string& problem) {
+                            const ScanLimitSettings& limits, ScanLimits& inForce, uint64_t& signatures,
+                            std::string& problem) {
   cl_engine* engine = cl_engine_new();
   if (!engine) {
     problem = "The ClamAV engine cannot be created";
@@ -211,12 +238,14 @@ cl_engine* buildLocalEngine(const std::vector<std::string>& first, const std::ve
     cl_engine_free(engine);
     return nullptr;
   }
+  unsigned int loaded = 0;
   for (const auto* list : {&first, &second})
     for (const auto& path : *list)
-      if (!loadDatabase(engine, path, problem)) {
+      if (!loadDatabase(engine, path, loaded, problem)) {
         cl_engine_free(engine);
         return nullptr;
       }
+  signatures = loaded;
   if (cl_error_t result = cl_engine_compile(engine); result != CL_SUCCESS) {
     problem = std::string("The signature databases cannot be prepared: ") + cl_strerror(result);
     cl_engine_free(engine);
@@ -343,6 +372,7 @@ EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
   EngineSettings settings;
   if (const char* clamd = std::getenv("ZORVALIN_CLAMD")) settings.Clamd = clamd;
   settings.Limits = ScanLimitsFromEnvironment();
+  settings.AgeLimitDays = ageLimitFrom(std::getenv("ZORVALIN_SIGNATURE_AGE"));
   std::string own = (fs::path(programDirectory()) / kOwnDatabase).string();
   if (ownOnly) {
     settings.Databases = {own};
@@ -366,23 +396,40 @@ Engine* OpenEngine(const EngineSettings& settings, std::string& problem) {
   }
   auto engine = std::make_unique<Engine>();
   engine->Options = defaultScanOptions();
+  SignatureSummary& signatures = engine->Signatures;
+  signatures.AgeLimitDays = settings.AgeLimitDays;
+  libraryWarnings.clear();
   if (!settings.Clamd.empty()) {
     engine->UseClamd = true;
     if (!ParseClamdAddress(settings.Clamd, engine->Clamd, problem)) return nullptr;
     if (!PingClamd(engine->Clamd, problem)) return nullptr;
+    std::string answer;
+    if (!AskClamdVersion(engine->Clamd, answer, problem)) return nullptr;
+    signatures.ThroughDaemon = true;
+    signatures.Daemon = ParseDaemonVersion(ClamdAddressText(engine->Clamd), answer);
+    // The daemon scans with its own databases; ours are not loaded beside it.
+    for (const std::string& path : settings.Databases) signatures.NotInUse.push_back(shownDatabase(path));
     if (settings.ExtraDatabases.empty())
       return limitsWithoutEngine(settings.Limits, engine->Limits, problem) ? engine.release() : nullptr;
-    engine->Local = buildLocalEngine(settings.ExtraDatabases, {}, settings.Limits, engine->Limits, problem);
+    engine->Local = buildLocalEngine(settings.ExtraDatabases, {}, settings.Limits, engine->Limits, signatures.Loaded,
+                                     problem);
+    signatures.Databases = DescribeDatabases(settings.ExtraDatabases);
   } else {
     if (settings.Databases.empty() && settings.ExtraDatabases.empty()) {
       problem = "No signature database is given";
       return nullptr;
     }
-    engine->Local =
-        buildLocalEngine(settings.Databases, settings.ExtraDatabases, settings.Limits, engine->Limits, problem);
+    engine->Local = buildLocalEngine(settings.Databases, settings.ExtraDatabases, settings.Limits, engine->Limits,
+                                     signatures.Loaded, problem);
+    std::vector<std::string> all = settings.Databases;
+    all.insert(all.end(), settings.ExtraDatabases.begin(), settings.ExtraDatabases.end());
+    signatures.Databases = DescribeDatabases(all);
   }
+  signatures.LibraryWarnings = libraryWarnings;
   return engine->Local ? engine.release() : nullptr;
 }
+
+const SignatureSummary& SignaturesOf(const Engine& engine) { return engine.Signatures; }
 
 void CloseEngine(Engine* engine) {
   if (!engine) return;
@@ -392,11 +439,7 @@ void CloseEngine(Engine* engine) {
 
 std::string DescribeEngine(const EngineSettings& settings) {
   std::string text;
-  auto add = [&](const std::string& path) {
-    // Our own files by name; others by their whole path.
-    const std::string name = fs::path(path).filename().string();
-    text += (text.empty() ? "" : ", ") + (name == kOwnDatabase || name == "ZORVALIN.DAT" ? name : path);
-  };
+  auto add = [&](const std::string& path) { text += (text.empty() ? "" : ", ") + shownDatabase(path); };
   if (!settings.Clamd.empty()) {
     text = "clamd at " + PrintableText(settings.Clamd);
     for (const std::string& extra : settings.ExtraDatabases) text += " + " + PrintableText(fs::path(extra).filename().string());

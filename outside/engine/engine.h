@@ -7,20 +7,23 @@
 #include <vector>
 
 #include "outside/engine/limits.h"
+#include "outside/engine/signatures.h"
 
 struct EngineSettings {
   std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
   std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
   std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
   ScanLimitSettings Limits;
+  int AgeLimitDays = kDefaultSignatureAgeDays;  // the newest database older than this is old
 };
 
 // The settings from the environment: ZORVALIN_CLAMD (socket path or
 // host:port) and ZORVALIN_DATABASES (colon-separated host paths; default:
 // VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
-// any database). `ownOnly` = only VIRSIG.NDB beside the program, because
-// ClamAV's full databases take seconds to load. The scan limits come from
-// ZORVALIN_MAX_FILESIZE and its kin (limits.h).
+// any database) and ZORVALIN_SIGNATURE_AGE (days). `ownOnly` = only
+// VIRSIG.NDB beside the program, because ClamAV's full databases take
+// seconds to load. The scan limits come from ZORVALIN_MAX_FILESIZE and its
+// kin (limits.h).
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
 
 // One line for a report's head: "clamd at /run/clamav/clamd.ctl" or
@@ -34,6 +37,9 @@ struct Engine;
 // not a number.
 Engine* OpenEngine(const EngineSettings& settings, std::string& problem);
 void CloseEngine(Engine* engine);
+
+// Which signatures the open engine uses, with libclamav's warnings of the load.
+const SignatureSummary& SignaturesOf(const Engine& engine);
 
 // Incomplete: a limit kept the engine from reading all of the file, and
 // nothing was found in what it read.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <utility>
 
@@ -21,6 +22,19 @@ int TargetRun::refuse(const std::string& line) {
   WriteLine(Out, line);
   CloseReport(Out);
   return errorStatus_;
+}
+
+// The head names every database, so a clean result can be weighed.
+void TargetRun::writeSignatureHead() {
+  const int64_t now = std::time(nullptr);
+  for (const std::string& line : SignatureHeadLines(Signatures, now)) WriteLine(Out, line.substr(0, kLineWidth));
+  for (const std::string& line : SignatureWarnings(Signatures, now, kLineWidth)) WriteLine(Out, line);
+}
+
+void TargetRun::writeSignatureSummary() {
+  const int64_t now = std::time(nullptr);
+  WriteSummaryLine(Out, "Signatures:", SignatureSummaryValue(Signatures, now));
+  for (const std::string& line : SignatureWarnings(Signatures, now, kLineWidth)) WriteLine(Out, line);
 }
 
 void TargetRun::walk(ScanPool& pool, const Target& target) {
@@ -74,7 +88,10 @@ int TargetRun::Run(std::string_view tailText) {
   if (!addDatabases(settings, problem)) return fail(problem);
   WriteLine(Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
-  if (!engine || !prepare(problem)) return fail(problem);
+  if (!engine) return fail(problem);
+  Signatures = SignaturesOf(*engine);
+  writeSignatureHead();
+  if (!prepare(problem)) return fail(problem);
 
   ScanPool* pool = StartScanPool(*engine, DefaultWorkers(settings),
                                  [this](const ScanJob& job, const ScanOutcome& outcome) { takeResult(job, outcome); });

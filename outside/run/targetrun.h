@@ -41,6 +41,7 @@ class TargetRun {
   std::string CurrentDir;  // where the walk is, or what is being scanned
   bool Subdirectories = true;
   uint64_t Problems = 0;  // errors that are not a file's verdict
+  SignatureSummary Signatures;  // what the engine loaded, once it is open
 
   // No target names a file or a directory: the engine needs only the
   // program's own signatures.
@@ -65,6 +66,9 @@ class TargetRun {
   virtual void enteredDirectory() = 0;
   virtual void afterTargets() {}
   virtual void writeSummary() = 0;
+  // For writeSummary: the signatures in use and the warnings about them,
+  // again at the end, where a long run's window still shows them.
+  void writeSignatureSummary();
   virtual int exitStatus() const = 0;
 
  private:
@@ -72,5 +76,6 @@ class TargetRun {
 
   int fail(const std::string& message);
   int refuse(const std::string& line);
+  void writeSignatureHead();
   void walk(ScanPool& pool, const Target& target);
 };

@@ -246,6 +246,7 @@ class ScanRun : public TargetRun {
                               std::to_string(v.Verified) + " verified, " + std::to_string(v.Changed) + " changed");
     }
     line(Text->Time, time);
+    writeSignatureSummary();
     // "No viruses were found" is a promise only a whole scan can make.
     const bool whole = !Count.NotComplete && !Count.NotReadable && !Problems;
     WriteLine(Out, Count.Viruses ? Text->VirusWarning : whole ? Text->NoVirus : Text->Incomplete);

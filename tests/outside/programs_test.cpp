@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -45,9 +46,9 @@ class ProgramTree {
   ProgramResult run(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& clamd = "", int asUser = -1, const std::vector<std::string>& extra = {}) const {
     std::vector<std::string> environment = {
-        "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB",
+        "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" + databases_,
         "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd,
-        "XDG_CACHE_HOME=" + host("cache")};
+        "XDG_CACHE_HOME=" + host("cache"), "ZORVALIN_SIGNATURE_AGE=" + ageLimit_};
     environment.insert(environment.end(), extra.begin(), extra.end());
     return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"),
                       asUser);
@@ -95,6 +96,8 @@ class ProgramTree {
   }
 
   fs::path root_;
+  std::string databases_ = ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB";
+  std::string ageLimit_;
 };
 
 const std::vector<std::string> kFoundByDefault = {"C:\\WORK\\DL\\EICAR.ZIP", "C:\\WORK\\DL\\PACK.TGZ",
@@ -136,6 +139,62 @@ TEST_F(OutsidePrograms, ScanFindsTheVirusesAndWritesTheLinesAutoCleanReads) {
   const std::string report = FileText(host("c/WORK/VIRUSCAN.RPT"));
   EXPECT_EQ(report.find("CLEAN.EXE"), std::string::npos) << "a clean file is not reported";
   EXPECT_NE(report.find("\r\n"), std::string::npos) << "the report is a DOS text file";
+}
+
+// A clean result with test signatures only must never pass for a real check:
+// the console (the shell's run window and batch output) and the report say so.
+TEST_F(OutsidePrograms, TestSignaturesOnlyAreNamedAndWarnedOfOnConsoleAndReport) {
+  mixedTree();
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+    const char* report;
+  } kRuns[] = {{"SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\VIRUSCAN.RPT"}, "c/WORK/VIRUSCAN.RPT"},
+               {"NETSCAN.EXE", {"NUL", "/REPORT", "C:\\WORK\\NET.RPT"}, "c/WORK/NET.RPT"},
+               {"CLEAN.EXE", {".\\", "[Marmot]", "/REPORT", "C:\\WORK\\VIRCLEAN.RPT"}, "c/WORK/VIRCLEAN.RPT"}};
+  for (const auto& r : kRuns) {
+    const ProgramResult result = run(r.program, r.arguments);
+    const std::string report = FileText(host(r.report));
+    for (const std::string& text : {result.Output, report}) {
+      EXPECT_NE(text.find("Signatures loaded: 6"), std::string::npos) << r.program << ": " << text;
+      EXPECT_NE(text.find("  VIRSIG.NDB, file of "), std::string::npos) << r.program << ": " << text;
+      EXPECT_NE(text.find("WARNING: Only Zorvalink's built-in test signatures are loaded: this scan"), std::string::npos)
+          << r.program << ": " << text;
+      EXPECT_NE(text.find("  Signatures:            6 (test signatures only)"), std::string::npos)
+          << r.program << ": " << text;
+    }
+  }
+}
+
+// A database whose file is older than the limit is named old; a longer
+// limit set in the environment quiets it.
+TEST_F(OutsidePrograms, AnOldNewestDatabaseIsWarnedOf) {
+  mixedTree();
+  fs::create_directories(root_ / "db");
+  fs::copy_file(ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB", root_ / "db/site.ndb");
+  fs::last_write_time(root_ / "db/site.ndb", fs::file_time_type::clock::now() - std::chrono::hours(24 * 12));
+  databases_ = host("db") + ":" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB";
+  ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM"});
+  EXPECT_NE(r.Output.find("  site.ndb, file of "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Newest database: 12 days old"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("WARNING: The newest signature database is 12 days old (the limit is 7 days"),
+            std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("test signatures"), std::string::npos) << r.Output;
+  ageLimit_ = "14";
+  r = run("SCAN.EXE", {".", "/SUB/NOMEM"});
+  EXPECT_EQ(r.Output.find("WARNING"), std::string::npos) << r.Output;
+}
+
+TEST_F(OutsidePrograms, ADamagedDatabaseIsNamedNotOnlyItsDirectory) {
+  mixedTree();
+  fs::create_directories(root_ / "db");
+  std::ofstream(root_ / "db/broken.ndb") << "Broken:0:*:zz\n";
+  databases_ = host("db");
+  const ProgramResult r = run("SCAN.EXE", {".", "/NOMEM", "/REPORT", "C:\\WORK\\VIRUSCAN.RPT"});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  for (const std::string& text : {r.Output, FileText(host("c/WORK/VIRUSCAN.RPT"))})
+    EXPECT_NE(text.find("The signature database " + host("db/broken.ndb") + " cannot be loaded"), std::string::npos)
+        << text;
 }
 
 TEST_F(OutsidePrograms, SwitchesChooseWhatIsScanned) {

@@ -131,6 +131,24 @@ TEST(InProcessEngine, ADatabaseDirectoryLoadsWhatItHolds) {
   EXPECT_EQ(ScanHostFile(*engine, WriteInfected(files.path(), "o", "Ocelot")).VirusName, VirusNameOf("Ocelot"));
 }
 
+TEST(InProcessEngine, SaysWhichSignaturesItLoaded) {
+  EngineSettings settings = OwnDatabase();
+  settings.ExtraDatabases = {kExtraDatabase};
+  settings.AgeLimitDays = 30;
+  EngineHandle engine = Open(settings);
+  ASSERT_TRUE(engine);
+  const SignatureSummary& signatures = SignaturesOf(*engine);
+  EXPECT_FALSE(signatures.ThroughDaemon);
+  EXPECT_EQ(signatures.AgeLimitDays, 30);
+  // One signature a line in each file.
+  EXPECT_EQ(signatures.Loaded, 7u);
+  ASSERT_EQ(signatures.Databases.size(), 2u);
+  EXPECT_EQ(signatures.Databases[0].Name, "VIRSIG.NDB");
+  EXPECT_EQ(signatures.Databases[1].Name, "ZORVALIN.DAT");
+  EXPECT_TRUE(signatures.Databases[0].Own && signatures.Databases[1].Own);
+  EXPECT_GT(signatures.Databases[0].Date, 0);
+}
+
 struct OpenFailureCase {
   const char* name;
   std::function<EngineSettings(const TempDir&)> settings;
@@ -153,6 +171,16 @@ const OpenFailureCase kOpenFailures[] = {
        return s;
      },
      [](const TempDir& d) { return std::vector<std::string>{d / "BROKEN.NDB", "damaged"}; }},
+    {"a broken file of a directory is named, not only the directory",
+     [](const TempDir& d) {
+       std::filesystem::create_directory(d / "db");
+       std::filesystem::copy_file(kOwnDatabase, d / "db/VIRSIG.NDB");
+       std::ofstream(d / "db/broken.ndb") << "Name:0:*:zz\n";
+       EngineSettings s;
+       s.Databases = {d / "db"};
+       return s;
+     },
+     [](const TempDir& d) { return std::vector<std::string>{d / "db/broken.ndb", "damaged"}; }},
     {"broken extra database is named, not its private copy",
      [](const TempDir& d) {
        std::ofstream(d / "BROKEN.DAT") << "Name:0:*:zz\n";
@@ -220,6 +248,20 @@ TEST(EngineSettingsFromEnvironment, ReadsTheVariables) {
   EXPECT_EQ(std::filesystem::path(own.Databases[0]).filename(), "VIRSIG.NDB");
 }
 
+TEST(EngineSettingsFromEnvironment, TheAgeLimitIsWholeDaysElseTheDefault) {
+  const struct {
+    const char* value;
+    int want;
+  } kCases[] = {{"30", 30}, {"1", 1}, {"0", 7}, {"-3", 7}, {"7days", 7}, {"", 7}};
+  ScopedEnvironment environment;
+  for (const auto& c : kCases) {
+    environment.set("ZORVALIN_SIGNATURE_AGE", c.value);
+    EXPECT_EQ(EngineSettingsFromEnvironment(false).AgeLimitDays, c.want) << c.value;
+  }
+  environment.unset("ZORVALIN_SIGNATURE_AGE");
+  EXPECT_EQ(EngineSettingsFromEnvironment(false).AgeLimitDays, kDefaultSignatureAgeDays);
+}
+
 TEST(EngineSettingsFromEnvironment, DefaultsToOurDatabaseBesideTheProgram) {
   ScopedEnvironment environment;
   environment.unset("ZORVALIN_CLAMD");
@@ -245,6 +287,23 @@ TEST_F(ClamdEngine, GivesEachFileItsVerdict) {
   EngineHandle engine = Open(throughClamd());
   ASSERT_TRUE(engine);
   ExpectVerdicts(*engine);
+}
+
+// The daemon's own databases count: its VERSION answer, and ours named unused.
+TEST_F(ClamdEngine, SaysWhichSignaturesTheDaemonUses) {
+  EngineSettings settings = throughClamd();
+  settings.Databases = {kOwnDatabase};
+  settings.ExtraDatabases = {kExtraDatabase};
+  EngineHandle engine = Open(settings);
+  ASSERT_TRUE(engine);
+  const SignatureSummary& signatures = SignaturesOf(*engine);
+  EXPECT_TRUE(signatures.ThroughDaemon);
+  EXPECT_EQ(signatures.Daemon.Engine.rfind("ClamAV ", 0), 0u) << signatures.Daemon.Engine;
+  EXPECT_EQ(signatures.Daemon.Address, SocketPath());
+  EXPECT_EQ(signatures.NotInUse, std::vector<std::string>{"VIRSIG.NDB"});
+  ASSERT_EQ(signatures.Databases.size(), 1u);
+  EXPECT_EQ(signatures.Databases[0].Name, "ZORVALIN.DAT");
+  EXPECT_EQ(signatures.Loaded, 1u);
 }
 
 TEST_F(ClamdEngine, ExtraDatabaseIsSearchedBesideTheDaemon) {
