@@ -4,11 +4,13 @@
 
 #include "dos/pathsearch.h"
 #include "dos/pty.h"
+#include "dos/textfile.h"
 #include "scanner/autoclean.h"
 #include "scanner/cleancommand.h"
 #include "scanner/reports.h"
 #include "scanner/runbox.h"
 #include "scanner/scancommand.h"
+#include "scanner/virusreport.h"
 #include "scanner/window.h"
 #include "setup/setup.h"
 #include "setup/state.h"
@@ -101,6 +103,9 @@ void RunScan() {
   const uint16_t status = ChildExitStatus();
   ScanIncomplete = incompleteReason(started, status);
   ScanReportWritten = !NoWriteMode && ScanReportStamp() != reportBefore;
+  ScanWarnings.clear();
+  std::vector<std::string> report;
+  if (ScanReportWritten && ReadTextLines(WorkDir + "VIRUSCAN.RPT", report)) ScanWarnings = ReportWarnings(report);
   VirusFound = status == kVirusFoundStatus;
   if (VirusFound) dealWithVirus(virusBox(8, 14));
   finishReport(started, status, reportBefore);

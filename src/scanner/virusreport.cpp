@@ -1,5 +1,7 @@
 #include "scanner/virusreport.h"
 
+#include <algorithm>
+
 #include "scanner/tailparts.h"
 #include "setup/state.h"
 
@@ -15,6 +17,25 @@ std::string InfectedFile(std::string_view lineBefore) {
   const size_t colon = lineBefore.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::string(lineBefore);
   return std::string(lineBefore.substr(colon - 1));
+}
+
+namespace {
+
+// A warning goes on indented by two; a file's line under it by four.
+bool continuesWarning(std::string_view line) { return line.size() > 2 && line.starts_with("  ") && line[2] != ' '; }
+
+}  // namespace
+
+std::vector<std::string> ReportWarnings(const std::vector<std::string>& lines) {
+  constexpr std::string_view kWarning = "WARNING: ";
+  std::vector<std::string> warnings;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i].starts_with(kWarning)) continue;
+    std::string warning = lines[i];
+    while (i + 1 < lines.size() && continuesWarning(lines[i + 1])) warning += "\n" + lines[++i];
+    if (std::find(warnings.begin(), warnings.end(), warning) == warnings.end()) warnings.push_back(warning);
+  }
+  return warnings;
 }
 
 std::vector<ReportedVirus> MatchVirusLines(const std::vector<std::string>& lines) {

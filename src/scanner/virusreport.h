@@ -1,4 +1,4 @@
-// What AutoClean reads from the scanner's report.
+// What AutoClean and the batch outcome read from the scanner's report.
 #pragma once
 
 #include <string>
@@ -16,5 +16,8 @@ struct ReportedVirus {
 std::vector<ReportedVirus> MatchVirusLines(const std::vector<std::string>& lines);
 std::string VirusTag(std::string_view line);
 std::string InfectedFile(std::string_view lineBefore);
+// The scanner's warnings ("WARNING: ..." and the lines indented under it),
+// each once, in order: what a batch run must repeat beside its outcome.
+std::vector<std::string> ReportWarnings(const std::vector<std::string>& lines);
 // The remover's tail for one reported virus.
 std::string AutoCleanTail(const ReportedVirus& virus, const SetupRecord& setup);

@@ -29,6 +29,19 @@ void printReportPlaces() {
   if (CleanReportWritten) show(WorkDir + "VIRCLEAN.RPT");
 }
 
+// The first line as an outcome line, those indented under it as they are.
+void printWarning(std::string_view warning) {
+  const size_t end = warning.find('\n');
+  BulletLine(warning.substr(0, end));
+  if (end == std::string_view::npos) return;
+  for (std::string_view rest = warning.substr(end + 1);;) {
+    const size_t next = rest.find('\n');
+    ConsoleLine(rest.substr(0, next));
+    if (next == std::string_view::npos) return;
+    rest.remove_prefix(next + 1);
+  }
+}
+
 void printBatchOutcome() {
   if (VirusFound) {
     BulletLine("Zorvalink detected one or more virus infections,");
@@ -45,6 +58,8 @@ void printBatchOutcome() {
   } else if (!VirusFound) {
     BulletLine("Zorvalink did not find any virus infections.");
   }
+  // Said where the outcome is read, not only in the report.
+  for (const std::string& warning : ScanWarnings) printWarning(warning);
   printReportPlaces();
 }
 

@@ -15,6 +15,7 @@ bool VirusesRemoved = false;
 std::string ScanIncomplete;
 bool ScanReportWritten = false;
 bool CleanReportWritten = false;
+std::vector<std::string> ScanWarnings;
 
 std::string ScanProgram;
 std::string NetScanProgram;
@@ -44,6 +45,7 @@ void ResetShellState() {
   ScanIncomplete.clear();
   ScanReportWritten = false;
   CleanReportWritten = false;
+  ScanWarnings.clear();
   ScanProgram.clear();
   NetScanProgram.clear();
   CleanProgram.clear();

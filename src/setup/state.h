@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 constexpr size_t kMaxDirLength = 72;
 
@@ -27,6 +28,9 @@ extern std::string ScanIncomplete;
 // one left in the work directory says nothing about this run.
 extern bool ScanReportWritten;
 extern bool CleanReportWritten;
+// The scanner's warnings of the last scan (signatures that cannot find real
+// viruses, for one), each a block of lines, repeated in the batch outcome.
+extern std::vector<std::string> ScanWarnings;
 
 // Locations found at start-up.
 constexpr int kMaxDrives = 26;

@@ -227,6 +227,17 @@ TEST_F(StartUp, BatchOutcomeLinesAndExitCodes) {
   }
 }
 
+TEST_F(StartUp, TheScannersWarningsStandBesideTheOutcome) {
+  BatchMode = true;
+  ScanWarnings = {"WARNING: Only test signatures\n  finds test files.", "WARNING: old"};
+  ::testing::internal::CaptureStdout();
+  PrintOutcome();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "\xE2\x96\xA0 Zorvalink did not find any virus infections.\n"
+            "\xE2\x96\xA0 WARNING: Only test signatures\n  finds test files.\n"
+            "\xE2\x96\xA0 WARNING: old\n");
+}
+
 TEST_F(StartUp, FatalErrorBoxWaitsForAKey) {
   DrawDesktop();
   EXPECT_THROW(FatalError("Unable to access the setup file"), HeadlessKeysExhausted);

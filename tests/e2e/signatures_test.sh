@@ -57,6 +57,8 @@ scenario_test_signatures_are_named_everywhere() {
   out=$(cd "$E2E_CWD" && env "${E2E_ENV[@]}" "$PROGRAM" /X /BWEEKLY </dev/null 2>&1)
   e2e_check "the batch run should name its report: $out" grep -qF 'C:\ZORVALIN\VIRUSCAN.RPT' <<<"$out"
   e2e_check "the batch run's report should warn of test signatures" grep -qF "$WARNING" "$work/VIRUSCAN.RPT"
+  e2e_check "the batch output should warn of them once: $out" [ "$(grep -cF "■ $WARNING" <<<"$out")" = 1 ]
+  e2e_check "with the rest of the warning: $out" grep -qF "  your distribution's freshclam service" <<<"$out"
   e2e_finish
 }
 

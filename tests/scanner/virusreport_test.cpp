@@ -65,6 +65,27 @@ TEST(MatchVirusLines, OddReportsAreMatchedWithoutHarm) {
   EXPECT_TRUE(MatchVirusLines({}).empty());
 }
 
+// The head and the summary say the same warning; a file's line under a
+// warning is indented by four and is not part of it.
+TEST(ReportWarnings, EachWarningOnceWithTheLinesIndentedUnderIt) {
+  const std::vector<std::string> report = {
+      "SCAN.EXE 1.0",
+      "WARNING: Only test signatures",
+      "  finds test files.",
+      "    D:\\DOCS\\EICAR.COM",
+      "      Found virus Eicar [Eicar]",
+      "WARNING: ClamAV: an old engine",
+      "",
+      "  Files scanned:         1 (0.0 MB)",
+      "WARNING: Only test signatures",
+      "  finds test files.",
+      "No viruses were found.",
+  };
+  EXPECT_EQ(ReportWarnings(report),
+            (std::vector<std::string>{"WARNING: Only test signatures\n  finds test files.", "WARNING: ClamAV: an old engine"}));
+  EXPECT_TRUE(ReportWarnings({"no warning", "  WARNING: indented is not one"}).empty());
+}
+
 using AutoCleanTailTest = ScannerSetup;
 
 TEST_F(AutoCleanTailTest, FileTagSwitchesAndControlFile) {
