@@ -12,7 +12,11 @@ if [ "${1:-}" = "--new-demo" ]; then
 fi
 "$here/scripts/install-deps.sh"
 echo "Building Zorvalink in $here/build ..."
-cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVALINK_TESTS=OFF
+# Configured once; the build itself configures again when a CMake file
+# changed, so a start after that rebuilds only what changed.
+if [ ! -f "$here/build/CMakeCache.txt" ]; then
+  cmake -S "$here" -B "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORVALINK_TESTS=OFF
+fi
 cmake --build "$here/build" -j "$(nproc)"
 settings=$("$here/scripts/demo.sh" "$here/build" "${fresh[@]}")
 while IFS= read -r line; do

@@ -272,6 +272,11 @@ std::string AbsoluteHostPath(std::string_view hostPath) {
 
 std::string DosNameOf(std::string_view hostName) { return UpperCaseNational(utf8ToCp437(hostName)); }
 
+std::string ShownHostPath(std::string_view dosPath) {
+  std::string host;
+  return DosToHost(dosPath, host) ? utf8ToCp437(host) : std::string();
+}
+
 std::string HostToDos(std::string_view hostPath) {
   std::string rest;
   const char drive = DriveHolding(AbsoluteHostPath(hostPath), rest);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dos/find.h"
+#include "dos/paths.h"
 #include "screen/backend.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -20,10 +21,13 @@ constexpr int kFatalTextWidth = 60;
 // What the scanner and the remover printed went by on a screen that may
 // never have been seen; their reports keep it.
 // Only a report this run wrote is named: an older one would pass for it.
+// Its host path stands beside it, where the user will look for it.
 void printReportPlaces() {
   if (NoWriteMode) return;
   const auto show = [](const std::string& path) {
-    if (FileExists(path)) BulletLine("Report: " + path);
+    if (!FileExists(path)) return;
+    const std::string host = ShownHostPath(path);
+    BulletLine("Report: " + path + (host.empty() ? "" : " (" + host + ")"));
   };
   if (ScanReportWritten) show(WorkDir + "VIRUSCAN.RPT");
   if (CleanReportWritten) show(WorkDir + "VIRCLEAN.RPT");

@@ -37,6 +37,14 @@ TEST_F(Paths, DosToHost) {
   }
 }
 
+// Shown beside a DOS path: the host's own case, PC letters as PC letters,
+// what the PC set lacks as "?".
+TEST_F(Paths, AHostPathIsShownInPcCharacters) {
+  EXPECT_EQ(ShownHostPath("c:\\tools"), host("c/Tools"));
+  EXPECT_EQ(ShownHostPath("E:\\X"), "") << "no drive holds it";
+  EXPECT_EQ(ShownHostPath("C:\\TOOLS\\Caf\x82 x"), host("c/Tools") + "/Caf\x82 x") << "a name not there keeps its form";
+}
+
 TEST_F(Paths, DosToHostRefusesUnmappedDrivesAndNul) {
   std::string host;
   EXPECT_FALSE(DosToHost("E:\\X", host));

@@ -69,6 +69,8 @@ scenario_without_a_terminal() {
   e2e_check "a clean run should end with 0, got $rc" [ "$rc" = 0 ]
   e2e_check "a clean run should say so: $(cat "$dir/clean.out")" grep -qF "$CLEAN_LINE" "$dir/clean.out"
   e2e_check "the console should name the report" grep -qF "Report: " "$dir/clean.out"
+  e2e_check "with its host path beside it: $(cat "$dir/clean.out")" grep -qF "VIRUSCAN.RPT ($dir/VIRUSCAN.RPT)" \
+    "$dir/clean.out"
   e2e_check "no escape sequence should reach the output" [ -z "$(grep -l $'\e' "$dir/clean.out")" ]
 
   run_piped "$dir" "$dir/virus.out" SCAN_STATUS=1
