@@ -7,17 +7,24 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+constexpr char kQuote = '"';
+
 // A tail cut into words: blanks separate them, and a "/" inside a word
-// starts a new one ("C:\DOS/NOPAUSE" is "C:\DOS" and "/NOPAUSE").
+// starts a new one ("C:\DOS/NOPAUSE" is "C:\DOS" and "/NOPAUSE"). Blanks
+// between quotes belong to the word ("\"C:\MY DOCS\"" is one target); a "/"
+// starts a switch even there.
 std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> words;
   std::string word;
+  bool quoted = false;
   auto flush = [&] {
     if (!word.empty()) words.push_back(word);
     word.clear();
   };
   for (char c : line) {
-    if (isBlank(c) || c == '\r' || c == '\n') {
+    if (c == kQuote) {
+      quoted = !quoted;
+    } else if (c == '\r' || c == '\n' || (isBlank(c) && !quoted)) {
       flush();
     } else if (c == '/') {
       flush();
@@ -118,15 +125,28 @@ class LineParser {
     const std::vector<std::string> savedWords = words_;
     const size_t savedAt = at_;
     size_t start = 0;
-    while (start < text.size()) {
+    for (bool first = true; start < text.size(); first = false) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
-      if (!parse(std::string_view(text).substr(start, end - start), false)) return false;
+      const std::string_view line = std::string_view(text).substr(start, end - start);
+      if (!(first ? parse(line, false) : parseTargetLine(line))) return false;
       start = end + 1;
     }
     words_ = savedWords;
     at_ = savedAt;
     return true;
+  }
+
+  // A line after the first names one target, blanks and all ("D:\MY DOCS");
+  // a "/" still starts the switches that may follow it.
+  bool parseTargetLine(std::string_view line) {
+    const size_t slash = line.find('/');
+    std::string_view target = line.substr(0, slash);
+    while (!target.empty() && (isBlank(target.front()) || target.front() == kQuote)) target.remove_prefix(1);
+    while (!target.empty() && (isBlank(target.back()) || target.back() == '\r' || target.back() == kQuote))
+      target.remove_suffix(1);
+    if (!target.empty()) parsed_.Targets.emplace_back(target);
+    return slash == std::string_view::npos || parse(line.substr(slash), false);
   }
 
   bool fail(std::string message) {
@@ -143,11 +163,17 @@ class LineParser {
 
 }  // namespace
 
+// An argument that holds a blank was one word to whoever started us: it
+// stays one between quotes.
 std::string TailFromArguments(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
-    tail += argv[i];
+    const std::string_view argument = argv[i];
+    const bool blank = argument.find_first_of(" \t") != std::string_view::npos;
+    if (blank) tail += kQuote;
+    tail += argument;
+    if (blank) tail += kQuote;
   }
   return tail;
 }

@@ -12,8 +12,8 @@ namespace {
 // in the work directory.
 std::string checkFileName() {
   const std::string name(CommandFieldText(CurrentSetup.ExternalRdFileName));
-  if (name.find_first_of("\\:") != std::string::npos) return name;
-  return WorkDir + name;
+  if (name.find_first_of("\\:") != std::string::npos) return TailWord(name);
+  return TailWord(WorkDir + name);
 }
 
 // The optional file is looked for, and named, without a directory, so the
@@ -51,6 +51,6 @@ std::optional<std::string> AvCommandTail(const std::string& functionSwitch) {
   if (setup.ScanMultipleFloppies) AppendCapped(tail, "/MANY");
   AppendCapped(tail, LanguageSwitch(setup.ScanLanguage));
   AppendCapped(tail, functionSwitch);
-  if (!NoWriteMode) AppendCapped(tail, "/REPORT " + WorkDir + "VIRUSCAN.RPT/NOPAUSE");
+  if (!NoWriteMode) AppendCapped(tail, "/REPORT " + TailWord(WorkDir + "VIRUSCAN.RPT") + "/NOPAUSE");
   return tail;
 }

@@ -18,6 +18,6 @@ std::string BuildCleanCommand() {
   if (setup.CleanBootSector) AppendCapped(tail, "/MAINT");
   if (setup.CleanMultipleFloppies) AppendCapped(tail, "/MANY");
   AppendCapped(tail, LanguageSwitch(setup.CleanLanguage));
-  if (!NoWriteMode) AppendCapped(tail, "/REPORT " + WorkDir + "VIRCLEAN.RPT");
+  if (!NoWriteMode) AppendCapped(tail, "/REPORT " + TailWord(WorkDir + "VIRCLEAN.RPT"));
   return tail;
 }

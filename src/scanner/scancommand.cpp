@@ -20,7 +20,7 @@ std::string checkCodesSwitch(const SetupRecord& setup) {
     if (setup.CheckCodes == kCheckRdAv) return "/CG";
     return {};
   }
-  if (setup.CheckCodes == kCheckRdAv) return "/CF " + std::string(CommandFieldText(setup.ExternalRdFileName));
+  if (setup.CheckCodes == kCheckRdAv) return "/CF " + TailWord(CommandFieldText(setup.ExternalRdFileName));
   return {};
 }
 
@@ -65,7 +65,7 @@ std::string ScanSwitchText(const SetupRecord& setup) {
 std::string ScanTargetText(const SetupRecord& setup) {
   switch (setup.ScanTarget) {
     case kTargetCurrentDir: return ". ";
-    case kTargetPath: return std::string(CommandFieldText(setup.ScanPath));
+    case kTargetPath: return TailWord(CommandFieldText(setup.ScanPath));
     case kTargetDrives: return DriveTargetText(setup.ScanDrives);
     case kTargetMemory: return "NUL ";
     default: return {};
@@ -93,11 +93,11 @@ std::string BuildScanCommand() {
     AppendCapped(tail, switches);
     return tail;
   }
-  std::vector<std::string> lines{switches + "/REPORT " + WorkDir + "VIRUSCAN.RPT/NOPAUSE"};
+  std::vector<std::string> lines{switches + "/REPORT " + TailWord(reportFile()) + "/NOPAUSE"};
   for (const std::string& target : ScanTargetLines(CurrentSetup)) lines.push_back(target);
   if (!WriteWholeFile(parameterFile(), DosText(lines))) FatalError("Unable to access the Scan parameter file");
   std::string tail = "@";
-  AppendCapped(tail, parameterFile());
+  AppendCapped(tail, TailWord(parameterFile()));
   return tail;
 }
 

@@ -48,8 +48,8 @@ std::vector<ReportedVirus> MatchVirusLines(const std::vector<std::string>& lines
 
 std::string AutoCleanTail(const ReportedVirus& virus, const SetupRecord& setup) {
   std::string tail;
-  AppendCapped(tail, virus.File + " " + virus.Tag + " /A");
+  AppendCapped(tail, TailWord(virus.File) + " " + virus.Tag + " /A");
   AppendCapped(tail, LanguageSwitch(setup.CleanLanguage));
-  AppendCapped(tail, "/REPORT " + WorkDir + "VIRAUTO.RPT");
+  AppendCapped(tail, "/REPORT " + TailWord(WorkDir + "VIRAUTO.RPT"));
   return tail;
 }

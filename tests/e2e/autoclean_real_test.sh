@@ -107,6 +107,91 @@ scenario_refused_tail_is_shown() {
   e2e_finish
 }
 
+# Types PATH into Scan > Scan Path/Drives > Path to scan and leaves the
+# Scan menu open.
+type_scan_path() {
+  e2e_send p
+  e2e_wait_text "Path to scan"
+  e2e_send s s s
+  e2e_wait_text "Selected path"
+  e2e_send p
+  e2e_wait_text "Enter path to Scan:"
+  e2e_send M-d
+  e2e_send -l "$1"
+  e2e_send Enter
+  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
+  e2e_send Escape
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Selected path"
+}
+
+# A directory whose name holds blanks beside one named like its last word,
+# each with an infected file: only the one chosen is scanned and cleaned.
+scenario_a_name_with_blanks() {
+  local name=$1 dos=$2
+  demo_environment
+  mkdir "$DEMO/d/$name"
+  cp "$DEMO/d/DOCS/EICAR.COM" "$DEMO/d/$name/EICAR.COM"
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  e2e_send o
+  e2e_wait_text "Autorun Clean"
+  e2e_send a
+  e2e_wait_text "Autorun Clean           On"
+  e2e_send Escape
+  e2e_wait_until "the options menu closing" e2e_pane_lacks "Scan Data files"
+  type_scan_path "$dos"
+  e2e_send s
+  e2e_wait_text "A virus was found by SCAN!"
+  e2e_send Enter
+  e2e_wait_text "Press any Key"
+  e2e_send Enter
+  e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  local work="$DEMO/c/ZORVALIN"
+  e2e_check "the report should name the file in '$name'" grep -qF "$dos\EICAR.COM" "$work/VIRUSCAN.RPT"
+  e2e_check "no part of the name should be scanned on its own" bash -c "! grep -q 'does not exist' '$work/VIRUSCAN.RPT'"
+  e2e_check "the file in '$name' should be in quarantine" [ ! -e "$DEMO/d/$name/EICAR.COM" ]
+  e2e_check "D:\DOCS was never chosen and keeps its file" [ -f "$DEMO/d/DOCS/EICAR.COM" ]
+  e2e_check "one entry should be in quarantine" [ "$(find "$DEMO/quarantine" -name '*.dat' | wc -l)" = 1 ]
+  (
+    for entry in "${E2E_ENV[@]}"; do export "${entry?}"; done
+    cd "$DEMO/d" && CLEAN.EXE /RESTORE 1 >"$E2E_DIR/restore.txt"
+  )
+  e2e_check "the file should come back to '$name': $(cat "$E2E_DIR/restore.txt")" [ -f "$DEMO/d/$name/EICAR.COM" ]
+  e2e_finish
+}
+
+# With /S the tail carries the path itself, not a parameter file.
+scenario_a_name_with_blanks_without_writing() {
+  demo_environment
+  mkdir "$DEMO/d/MY DOCS"
+  cp "$DEMO/d/DOCS/EICAR.COM" "$DEMO/d/MY DOCS/EICAR.COM"
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X /S
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  type_scan_path 'D:\MY DOCS'
+  e2e_send s
+  e2e_wait_text "A virus was found by Scan!"
+  e2e_send Enter
+  e2e_wait_text "Press any Key"
+  e2e_check "the file in MY DOCS should be found" e2e_pane_has 'D:\MY DOCS\EICAR.COM'
+  e2e_check "nothing of D:\DOCS should be scanned" e2e_pane_lacks 'D:\DOCS\'
+  e2e_check "no part of the name should be scanned on its own" e2e_pane_lacks "does not exist"
+  e2e_send Enter
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_finish
+}
+
 e2e_run_scenario "AutoClean with the real SCAN.EXE and CLEAN.EXE" scenario_autoclean_with_the_real_programs
+e2e_run_scenario "a path with a blank is one path to scan and clean" scenario_a_name_with_blanks "MY DOCS" 'D:\MY DOCS'
+e2e_run_scenario "a path with two blanks in a row too" scenario_a_name_with_blanks "MY  DOCS" 'D:\MY  DOCS'
+e2e_run_scenario "a path with a blank on the command line of /S" scenario_a_name_with_blanks_without_writing
 e2e_run_scenario "a tail the scanner refuses is shown, and the menus come back" scenario_refused_tail_is_shown
 e2e_summary

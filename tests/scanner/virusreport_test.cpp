@@ -95,6 +95,9 @@ TEST_F(AutoCleanTailTest, FileTagSwitchesAndControlFile) {
   CurrentSetup.CleanOverlays = 1;  // plays no part
   EXPECT_EQ(AutoCleanTail({"C:\\A", ""}, CurrentSetup), "C:\\A  /A/FR/REPORT C:\\TOOLS\\VIRAUTO.RPT");
   EXPECT_EQ(AutoCleanTail({std::string(255, 'f'), "[T]"}, CurrentSetup).size(), 255u);
+  // A file's name chooses nothing: "x D:" is part of the file, not a drive.
+  EXPECT_EQ(AutoCleanTail({"E:\\UPLOADS\\X D:", "[Eicar]"}, CurrentSetup),
+            "\"E:\\UPLOADS\\X D:\" [Eicar] /A/FR/REPORT C:\\TOOLS\\VIRAUTO.RPT");
 }
 
 }  // namespace

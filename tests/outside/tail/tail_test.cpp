@@ -92,6 +92,17 @@ TEST_F(ParameterFile, ReadsEveryLineAsMoreOfTheTail) {
   EXPECT_EQ(SwitchArgument(parsed, "REPORT"), longReport);
 }
 
+// Each line after the first names one target, blanks and all; a switch may
+// still follow it directly.
+TEST_F(ParameterFile, ATargetLineIsOneTarget) {
+  makeFile("c/Work/BLANKS.PAR", "/SUB\r\nD:\\MY DOCS\r\n  D:\\A  B  \r\nC:\\DOS/NOPAUSE\r\n\r\n");
+  CommandTail parsed;
+  std::string problem;
+  ASSERT_TRUE(ParseCommandTail("@C:\\WORK\\BLANKS.PAR", kKnown, parsed, problem)) << problem;
+  EXPECT_EQ(parsed.Targets, (std::vector<std::string>{"D:\\MY DOCS", "D:\\A  B", "C:\\DOS"}));
+  EXPECT_TRUE(HasSwitch(parsed, "NOPAUSE"));
+}
+
 TEST_F(ParameterFile, AnUnknownSwitchInsideIsStillAnError) {
   makeFile("c/Work/BAD.PAR", "/SUB/BOGUS\r\nC:\r\n");
   CommandTail parsed;
@@ -121,6 +132,23 @@ TEST(CommandTail, ArgumentsJoinWithSingleBlanks) {
   char a0[] = "SCAN.EXE", a1[] = "C:\\DOS/SUB", a2[] = "/A";
   char* argv[] = {a0, a1, a2};
   EXPECT_EQ(TailFromArguments(3, argv), "C:\\DOS/SUB /A");
+}
+
+// An argument with blanks was one word to whoever started the program: the
+// shell's AutoClean hands the remover a file named "x D:", which must never
+// become the drive D:.
+TEST(CommandTail, AnArgumentWithBlanksStaysOneTarget) {
+  char a0[] = "CLEAN.EXE", a1[] = "E:\\UPLOADS\\X D:", a2[] = "[Eicar]", a3[] = "/A/REPORT", a4[] = "C:\\W\\A B.RPT";
+  char* argv[] = {a0, a1, a2, a3, a4};
+  CommandTail parsed;
+  std::string problem;
+  ASSERT_TRUE(ParseCommandTail(TailFromArguments(5, argv), kKnown, parsed, problem)) << problem;
+  EXPECT_EQ(parsed.Targets, (std::vector<std::string>{"E:\\UPLOADS\\X D:"}));
+  EXPECT_EQ(parsed.Tags, (std::vector<std::string>{"[Eicar]"}));
+  EXPECT_EQ(SwitchArgument(parsed, "REPORT"), "C:\\W\\A B.RPT");
+  ASSERT_TRUE(ParseCommandTail("\"D:\\MY  DOCS\"/SUB C:", kKnown, parsed, problem)) << problem;
+  EXPECT_EQ(parsed.Targets, (std::vector<std::string>{"D:\\MY  DOCS", "C:"}));
+  EXPECT_TRUE(HasSwitch(parsed, "SUB"));
 }
 
 }  // namespace
