@@ -8,6 +8,7 @@
 #include "dialogs/fields.h"
 #include "dialogs/helphooks.h"
 #include "dos/find.h"
+#include "menu/engine.h"
 #include "menu/picklist.h"
 #include "screen/colours.h"
 #include "screen/keyboard.h"
@@ -129,7 +130,12 @@ void LoadSetupDialog() {
 
 void SaveSetupDialog() {
   const std::optional<std::string> name = askForName();
-  if (name && validSetupName(*name)) WriteSetupFile(WorkDir + *name + ".DTP");
-  else if (name) showMessage("      Not a valid file name!", "        Nothing was saved.");
+  if (name && validSetupName(*name)) {
+    const std::string path = WorkDir + *name + ".DTP";
+    WriteSetupFile(path);
+    MenuNoteOnce(" Setup saved as " + path);
+  } else if (name) {
+    showMessage("      Not a valid file name!", "        Nothing was saved.");
+  }
   ShowStatus(kMainMenuHint);
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <deque>
 #include <optional>
+#include <utility>
 
 #include "screen/backend.h"
 #include "screen/keyboard.h"
@@ -37,6 +38,8 @@ struct RunState {
 };
 
 RunState gRun;
+// A note for the status line, shown once in place of the level hint.
+std::string gNote;
 
 constexpr int kFatalWaitMs = 5000;
 constexpr uint8_t kSeparatorLine = 0xC4;
@@ -444,6 +447,10 @@ void clickAt(MousePosition at) {
 }
 
 void showLevelHint() {
+  if (!gNote.empty()) {
+    ShowStatus(std::exchange(gNote, {}));
+    return;
+  }
   const std::string_view hint = gRun.Level > 1 ? MenuSettings.SubLevelHint : MenuSettings.TopLevelHint;
   if (!hint.empty()) ShowStatus(hint);
 }
@@ -560,8 +567,11 @@ void MenuCloseAll() { carryOut(ActCloseAll); }
 
 size_t MenuPicksHeld() { return gPickStore.size(); }
 
+void MenuNoteOnce(std::string_view note) { gNote = note; }
+
 void ResetMenuEngine() {
   gRun = RunState{};
+  gNote.clear();
   gPickStore.clear();
   MenuSettings = MenuSettingsRecord{};
 }

@@ -81,6 +81,8 @@ void MenuRun(MenuTopic& topic);
 // From a key hook: closes every open box and ends the run, for a hook that
 // leaves the menu on something other than a key of the engine's.
 void MenuCloseAll();
+// Shows `note` on the status line, in place of the hint, until the next key.
+void MenuNoteOnce(std::string_view note);
 
 // Pick n of a topic (from 1), or none.
 MenuPick* MenuPickAt(const MenuTopic& topic, uint16_t n);

@@ -23,6 +23,7 @@
 #include "setup/setupfile.h"
 #include "setup/state.h"
 #include "support/dos_tree.h"
+#include "support/screen_reading.h"
 #include "support/national_letters.h"
 
 namespace {
@@ -564,6 +565,20 @@ TEST_F(Menus, NationalLettersAreNeverCommands) {
   EXPECT_EQ(ScreenText(), before);
   EXPECT_EQ(CurrentMenu, menu);
   EXPECT_FALSE(ExitRequested);
+}
+
+// The status line says where a save went, until the next key.
+TEST_F(Menus, ASaveIsConfirmedOnTheStatusLine) {
+  DefaultSetupName = "SETUP";
+  build();
+  PushKey(kKeyEnter);  // Save Setup
+  PushKey(kKeyEnter);  // the name offered
+  runBar();
+  EXPECT_EQ(StatusRow(), ShownHint(" Setup saved as C:\\TOOLS\\SETUP.DTP"));
+  EXPECT_TRUE(std::filesystem::exists(host("c/Tools/SETUP.DTP")));
+  PushKey(kKeyDown);
+  runBar();
+  EXPECT_EQ(StatusRow(), ShownHint(kMainMenuHint)) << "the hint is back after a key";
 }
 
 }  // namespace
