@@ -15,13 +15,16 @@ namespace {
 constexpr int kFullScreenSlot = 2;
 constexpr char kDosPrompt[] = "[Type EXIT to return to Zorvalink !]\r\n>> $P$G";
 
-void handScreenOver() {
+// A command shell starts on a clear screen; a full-screen program such as
+// VSUM keeps a screen of its own, and the user's lines from before the
+// shell started (its title lines among them) stay where they were.
+void handScreenOver(bool clearTerminal) {
   SaveScreen(kFullScreenSlot);
   FillArea(Rect{1, 1, kScreenCols, ScreenRows}, 7, 0, ' ');
   GotoXY(1, 1);
   CursorOn();
   BackendSuspend();
-  ClearTerminal();
+  if (clearTerminal) ClearTerminal();
 }
 
 // The saved screen goes back before the terminal is taken again, so the
@@ -37,7 +40,7 @@ void takeScreenBack() {
 
 // The user may have made or deleted the reports in the meantime.
 void ShellToDos() {
-  handScreenOver();
+  handScreenOver(true);
   ExecCommandShell(kDosPrompt);
   takeScreenBack();
   NoteCleanReport();
@@ -45,7 +48,7 @@ void ShellToDos() {
 }
 
 void RunVirusInfo() {
-  handScreenOver();
+  handScreenOver(false);
   ExecShrunk(VsumProgram);
   takeScreenBack();
   ShowStatus(kMainMenuHint);

@@ -10,21 +10,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROGRAM=$(e2e_program "$@") || exit 1
 BUILD=$(dirname "$PROGRAM")
-SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)"
 E2E_TIMEOUT=60
 
 # The demo in this run's own directory, and the environment it asks for.
-demo_environment() {
-  DEMO="$E2E_DIR/demo"
-  local line
-  E2E_ENV=()
-  while IFS= read -r line; do
-    case "$line" in
-      CWD=*) E2E_CWD=${line#CWD=} ;;
-      *) E2E_ENV+=("$line") ;;
-    esac
-  done < <(ZORVALINK_DEMO_DIR="$DEMO" bash "$SCRIPTS/demo.sh" "$BUILD" --new)
-}
+demo_environment() { e2e_demo_environment "$BUILD"; }
 
 scenario_autoclean_with_the_real_programs() {
   demo_environment
@@ -189,7 +178,28 @@ scenario_a_name_with_blanks_without_writing() {
   e2e_finish
 }
 
+# The virus list viewer runs on a screen of its own: the lines the shell
+# printed before its desktop are still there when it ends.
+scenario_title_lines_survive_vsum() {
+  demo_environment
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
+  e2e_wait_text "Save Setup"
+  e2e_send Left
+  e2e_wait_text "Run VSumX"
+  e2e_send v
+  e2e_wait_text "VSUM - Zorvalink virus information"
+  e2e_send Escape
+  e2e_wait_text "Run VSumX"
+  e2e_send Escape
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check "the title lines should be back on the console" e2e_pane_has "Zorvalink 1.40 English version"
+  e2e_finish
+}
+
 e2e_run_scenario "AutoClean with the real SCAN.EXE and CLEAN.EXE" scenario_autoclean_with_the_real_programs
+e2e_run_scenario "the console's title lines survive Run VSumX" scenario_title_lines_survive_vsum
 e2e_run_scenario "a path with a blank is one path to scan and clean" scenario_a_name_with_blanks "MY DOCS" 'D:\MY DOCS'
 e2e_run_scenario "a path with two blanks in a row too" scenario_a_name_with_blanks "MY  DOCS" 'D:\MY  DOCS'
 e2e_run_scenario "a path with a blank on the command line of /S" scenario_a_name_with_blanks_without_writing

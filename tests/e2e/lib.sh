@@ -242,3 +242,19 @@ e2e_toggle_data_files() {
   e2e_send Enter
   e2e_wait_row_text 9 "Scan Data files         On"
 }
+
+# e2e_demo_environment BUILD [SETTING...]: the demo of scripts/demo.sh in
+# this run's own directory ($DEMO), and the environment and directory it
+# asks for in E2E_ENV and E2E_CWD, after the SETTINGs given.
+e2e_demo_environment() {
+  local build=$1 line
+  shift
+  DEMO="$E2E_DIR/demo"
+  E2E_ENV=("$@")
+  while IFS= read -r line; do
+    case "$line" in
+      CWD=*) E2E_CWD=${line#CWD=} ;;
+      *) E2E_ENV+=("$line") ;;
+    esac
+  done < <(ZORVALINK_DEMO_DIR="$DEMO" bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/demo.sh" "$build" --new)
+}

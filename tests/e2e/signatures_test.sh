@@ -10,23 +10,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROGRAM=$(e2e_program "$@") || exit 1
 BUILD=$(dirname "$PROGRAM")
-SCRIPTS="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)"
 E2E_TIMEOUT=60
 WARNING="WARNING: Only Zorvalink's built-in test signatures are loaded: this scan"
 
 # The demo in this run's own directory, with our signatures alone whatever
 # this machine holds in /var/lib/clamav.
-demo_environment() {
-  DEMO="$E2E_DIR/demo"
-  local line
-  E2E_ENV=("ZORVALIN_DATABASES=$BUILD/outside/VIRSIG.NDB" "ZORVALIN_CLAMD=")
-  while IFS= read -r line; do
-    case "$line" in
-      CWD=*) E2E_CWD=${line#CWD=} ;;
-      *) E2E_ENV+=("$line") ;;
-    esac
-  done < <(ZORVALINK_DEMO_DIR="$DEMO" bash "$SCRIPTS/demo.sh" "$BUILD" --new)
-}
+demo_environment() { e2e_demo_environment "$BUILD" "ZORVALIN_DATABASES=$BUILD/outside/VIRSIG.NDB" "ZORVALIN_CLAMD="; }
 
 scenario_test_signatures_are_named_everywhere() {
   demo_environment
