@@ -143,7 +143,7 @@ class CleanRun : public TargetRun {
     }
     QuarantineEntry entry;
     std::string problem;
-    if (QuarantineFile(job.HostPath, job.DosPath, outcome.VirusName, entry, problem)) {
+    if (QuarantineFile(MoveRequestOf(job, outcome), outcome.VirusName, entry, problem)) {
       ++Quarantined;
       WriteLine(Out, "      Removed " + outcome.VirusName + ": the file is in quarantine, entry " +
                          std::to_string(entry.Number) + ".");
@@ -156,7 +156,7 @@ class CleanRun : public TargetRun {
   void memoryTarget(ScanPool& pool) override {
     const std::vector<std::string> files = RunningProgramFiles(false);
     MemoryResultsLeft += files.size();
-    for (const std::string& host : files) SubmitScan(pool, ScanJob{host, ShownPath(host), 0});
+    for (const std::string& host : files) SubmitScan(pool, ScanJob{host, ShownPath(host), 0, {}});
   }
 
   void enteredDirectory() override {

@@ -466,18 +466,31 @@ void RemoveScratchDirectory(const std::string& dir) {
   if (!dir.empty()) fs::remove_all(dir, error);
 }
 
-ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
-  HostFileRead opened;
-  const Descriptor fd = OpenHostFile(hostPath, opened);
-  if (!fd.Valid()) return UnreadableOutcome(whyNotOpened(opened));
+namespace {
+
+ScanOutcome scanOpened(Engine& engine, int fd, const HostFileRead& opened, const std::string& hostPath) {
   // Checked here, so that every route gives such a file the same verdict:
   // libclamav would pass it by as clean, a clamd perhaps too.
   if (engine.Limits.FileSize != 0 && opened.Size > engine.Limits.FileSize)
     return IncompleteOutcome("larger than the " + SizeText(engine.Limits.FileSize) + " limit");
-  if (!engine.UseClamd) return scanLocally(engine, fd.Get(), hostPath);
-  ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd.Get());
+  if (!engine.UseClamd) return scanLocally(engine, fd, hostPath);
+  ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd);
   outcome.VirusName = plainVirusName(outcome.VirusName);
   outcome = withLimitsTold(outcome, nullptr);
-  if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd.Get(), hostPath));
+  if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd, hostPath));
+  return outcome;
+}
+
+}  // namespace
+
+ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
+  HostFileRead opened;
+  const Descriptor fd = OpenHostFile(hostPath, opened);
+  if (!fd.Valid()) return UnreadableOutcome(whyNotOpened(opened));
+  // Taken before the read, so that a change while it is read shows too.
+  struct stat info {};
+  const FileStamp scanned = fstat(fd.Get(), &info) == 0 ? StampOfInfo(info) : FileStamp{};
+  ScanOutcome outcome = scanOpened(engine, fd.Get(), opened, hostPath);
+  outcome.Scanned = scanned;
   return outcome;
 }

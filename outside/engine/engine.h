@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/files.h"
 #include "outside/engine/limits.h"
 #include "outside/engine/signatures.h"
 
@@ -49,6 +50,9 @@ struct ScanOutcome {
   Verdict Result = Verdict::Clean;
   std::string VirusName;  // for Infected, as the database names it
   std::string Problem;    // for Unreadable and Incomplete, why; printable characters only
+  // The file the engine read, as it was opened: a move acts only on that
+  // file. Exists is false when nothing was opened.
+  FileStamp Scanned;
 };
 // A file that could not be scanned, and why.
 ScanOutcome UnreadableOutcome(const std::string& problem);

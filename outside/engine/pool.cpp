@@ -35,6 +35,14 @@ void putText(std::string& message, const std::string& text) {
   message.append(text, 0, length);
 }
 
+// Which file was scanned travels with the verdict: the parent moves only
+// that file.
+void putStamp(std::string& message, const FileStamp& stamp) {
+  const uint64_t fields[] = {stamp.Exists, stamp.Device, stamp.Inode, stamp.Size,
+                             static_cast<uint64_t>(stamp.ModifiedNs), static_cast<uint64_t>(stamp.ChangedNs)};
+  message.append(reinterpret_cast<const char*>(fields), sizeof fields);
+}
+
 // Messages are read in whole buffers, one call for many of them: the
 // per-file cost of the pool is a few system calls, not a dozen.
 class MessageReader {
@@ -65,6 +73,15 @@ class MessageReader {
     if (available() < sizeof length + length) return false;
     text.assign(buffer_, at_ + sizeof length, length);
     at_ += sizeof length + length;
+    return true;
+  }
+  bool takeStamp(FileStamp& stamp) {
+    uint64_t fields[6];
+    if (available() < sizeof fields) return false;
+    std::memcpy(fields, buffer_.data() + at_, sizeof fields);
+    at_ += sizeof fields;
+    stamp = FileStamp{fields[0] != 0, fields[1], fields[2], fields[3], static_cast<int64_t>(fields[4]),
+                      static_cast<int64_t>(fields[5])};
     return true;
   }
   bool takeByte(char& byte) {
@@ -102,6 +119,7 @@ class MessageReader {
     std::string reply(1, static_cast<char>(outcome.Result));
     putText(reply, outcome.VirusName);
     putText(reply, outcome.Problem);
+    putStamp(reply, outcome.Scanned);
     if (!SendAll(fd, reply)) break;
   }
   RemoveScratchDirectory(scratch);
@@ -194,7 +212,7 @@ void readReplies(ScanPool& pool, Worker& worker) {
     ScanOutcome outcome;
     bool bad = false;
     if (!worker.Replies->takeByte(verdict) || !worker.Replies->takeText(outcome.VirusName, kMaxReplyText, bad) ||
-        !worker.Replies->takeText(outcome.Problem, kMaxReplyText, bad)) {
+        !worker.Replies->takeText(outcome.Problem, kMaxReplyText, bad) || !worker.Replies->takeStamp(outcome.Scanned)) {
       if (bad) {
         replaceWorker(pool, worker);
         return;

@@ -12,12 +12,14 @@
 #include <functional>
 #include <string>
 
+#include "dos/files.h"
 #include "outside/engine/engine.h"
 
 struct ScanJob {
   std::string HostPath;
   std::string DosPath;
   uint64_t Size = 0;
+  FileOrigin Origin;
 };
 using ResultSink = std::function<void(const ScanJob&, const ScanOutcome&)>;
 

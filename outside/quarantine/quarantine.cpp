@@ -20,6 +20,7 @@
 #include "dos/files.h"
 #include "dos/paths.h"
 #include "outside/quarantine/quarantine_record.h"
+#include "outside/quarantine/scanned.h"
 #include "screen/text.h"
 
 namespace {
@@ -56,13 +57,17 @@ void syncDirectory(const std::string& dir) {
 }
 
 // Moves without ever replacing what is at `to`; the result is 0 or an errno.
-int moveWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+int moveWithoutReplacingAt(int fromDir, const std::string& from, int toDir, const std::string& to) {
+  if (renameat2(fromDir, from.c_str(), toDir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system without the flag: a hard link refuses an existing name just the same.
-  if (link(from.c_str(), to.c_str()) != 0) return errno;
-  unlink(from.c_str());
+  if (linkat(fromDir, from.c_str(), toDir, to.c_str(), 0) != 0) return errno;
+  unlinkat(fromDir, from.c_str(), 0);
   return 0;
+}
+
+int moveWithoutReplacing(const std::string& from, const std::string& to) {
+  return moveWithoutReplacingAt(AT_FDCWD, from, AT_FDCWD, to);
 }
 
 // Copies the whole file from the start; the byte count is what was copied.
@@ -194,73 +199,83 @@ void removeRecord(const std::string& dir, int number) {
 
 // ---- Moving data in ----
 
+enum class MoveResult { Moved, LeftInPlace, KeptInStore };
+
 // Another file system: the copy is made durable under its final name before
 // the original goes, and the original goes only if it is still the file copied.
-bool copyIntoStore(const std::string& dir, const std::string& original, int in, const struct stat& info,
-                   QuarantineEntry& entry, std::string& problem) {
+MoveResult copyIntoStore(const std::string& dir, const std::string& original, const ScannedOriginal& in,
+                         QuarantineEntry& entry, std::string& problem) {
+  const struct stat& info = in.Info;
   const std::string temporary = entryPath(dir, entry.Number, ".tmp");
   const std::string data = entryPath(dir, entry.Number, ".dat");
   unlink(temporary.c_str());
   Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kDataMode));
   if (!out.Valid()) {
     problem = failure("Cannot create", temporary, errno);
-    return false;
+    return MoveResult::LeftInPlace;
   }
   uint64_t copied = 0;
-  if (!copyData(in, out.Get(), copied) || fsync(out.Get()) != 0 || !out.Close()) {
+  if (!copyData(in.File.Get(), out.Get(), copied) || fsync(out.Get()) != 0 || !out.Close()) {
     problem = failure("Cannot copy " + PrintableText(original) + " to", temporary, errno);
     unlink(temporary.c_str());
-    return false;
+    return MoveResult::LeftInPlace;
   }
   struct stat after {};
-  if (fstat(in, &after) != 0 || copied != static_cast<uint64_t>(info.st_size) ||
+  if (fstat(in.File.Get(), &after) != 0 || copied != static_cast<uint64_t>(info.st_size) ||
       Nanoseconds(after.st_mtim) != Nanoseconds(info.st_mtim) || after.st_size != info.st_size) {
     problem = PrintableText(original) + " changed while it was being copied; it was left where it is.";
     unlink(temporary.c_str());
-    return false;
+    return MoveResult::LeftInPlace;
   }
   if (const int error = moveWithoutReplacing(temporary, data); error != 0) {
     problem = failure("Cannot rename", temporary, error);
     unlink(temporary.c_str());
-    return false;
+    return MoveResult::LeftInPlace;
   }
   syncDirectory(dir);
   struct stat now {};
-  if (lstat(original.c_str(), &now) != 0 || !SameFile(now, info)) {
+  if (fstatat(in.Parent.Get(), in.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, info) ||
+      now.st_nlink != 1) {
     problem = PrintableText(original) + " was replaced while it was being copied; it was left where it is.";
     unlink(data.c_str());
-    return false;
+    return MoveResult::LeftInPlace;
   }
-  if (unlink(original.c_str()) != 0) {
+  if (unlinkat(in.Parent.Get(), in.Name.c_str(), 0) != 0) {
     problem = failure("Cannot remove", original, errno);
     unlink(data.c_str());
-    return false;
+    return MoveResult::LeftInPlace;
   }
-  syncDirectory(HostDirectoryOf(original));
-  return true;
+  fsync(in.Parent.Get());
+  return MoveResult::Moved;
 }
 
 // The same file system: one rename, so the file is always in exactly one place.
-bool moveIntoStore(const std::string& dir, const std::string& original, int in, const struct stat& info,
-                   QuarantineEntry& entry, std::string& problem) {
+MoveResult moveIntoStore(const std::string& dir, const std::string& original, const ScannedOriginal& in,
+                         QuarantineEntry& entry, std::string& problem) {
   const std::string data = entryPath(dir, entry.Number, ".dat");
-  if (const int error = moveWithoutReplacing(original, data); error != 0) {
-    if (error == EXDEV) return copyIntoStore(dir, original, in, info, entry, problem);
+  if (const int error = moveWithoutReplacingAt(in.Parent.Get(), in.Name, AT_FDCWD, data); error != 0) {
+    if (error == EXDEV) return copyIntoStore(dir, original, in, entry, problem);
     problem = failure("Cannot move", original, error);
-    return false;
+    return MoveResult::LeftInPlace;
   }
   struct stat moved {};
-  const bool same = lstat(data.c_str(), &moved) == 0 && SameFile(moved, info);
-  if (!same || fchmod(in, kDataMode) != 0) {
-    // Put back whatever was moved: it is the user's file, or one that took its place.
-    problem = same ? failure("Cannot protect", data, errno)
-                   : PrintableText(original) + " was replaced while it was being quarantined; it was left where it is.";
-    moveWithoutReplacing(data, original);
-    return false;
+  struct stat now {};
+  // A second name made since the check would see the mode change: the
+  // file is put back instead.
+  const bool same = lstat(data.c_str(), &moved) == 0 && SameFile(moved, in.Info) &&
+                    fstat(in.File.Get(), &now) == 0 && now.st_nlink == 1;
+  if (same && fchmod(in.File.Get(), kDataMode) == 0) {
+    syncDirectory(dir);
+    fsync(in.Parent.Get());
+    return MoveResult::Moved;
   }
-  syncDirectory(dir);
-  syncDirectory(HostDirectoryOf(original));
-  return true;
+  // Put back whatever was moved: it is the user's file, or one that took its place.
+  problem = same ? failure("Cannot protect", data, errno)
+                 : PrintableText(original) + " was replaced while it was being quarantined; it was left where it is.";
+  if (moveWithoutReplacingAt(AT_FDCWD, data, in.Parent.Get(), in.Name) == 0) return MoveResult::LeftInPlace;
+  // What cannot go back stays with its record, so that it can be restored.
+  problem += " It could not be put back and stays in the quarantine as entry " + std::to_string(entry.Number) + ".";
+  return MoveResult::KeptInStore;
 }
 
 bool absoluteHostPath(const std::string& hostPath, std::string& absolute, std::string& problem) {
@@ -279,34 +294,6 @@ bool absoluteHostPath(const std::string& hostPath, std::string& absolute, std::s
   }
   absolute = std::string(here) + (here[1] == '\0' ? "" : "/") + hostPath;
   std::free(here);
-  return true;
-}
-
-// Opens the original without following a link and checks that what was
-// opened is the regular file that lstat saw.
-bool openOriginal(const std::string& original, Descriptor& fd, struct stat& info, std::string& problem) {
-  struct stat seen {};
-  if (lstat(original.c_str(), &seen) != 0) {
-    problem = failure("Cannot find", original, errno);
-    return false;
-  }
-  if (S_ISLNK(seen.st_mode)) {
-    problem = PrintableText(original) + " is a symbolic link; only regular files are quarantined.";
-    return false;
-  }
-  if (!S_ISREG(seen.st_mode)) {
-    problem = PrintableText(original) + " is not a regular file; only regular files are quarantined.";
-    return false;
-  }
-  fd.Reset(open(original.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  if (!fd.Valid()) {
-    problem = failure("Cannot open", original, errno);
-    return false;
-  }
-  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || !SameFile(info, seen)) {
-    problem = PrintableText(original) + " changed while it was being opened; it was left where it is.";
-    return false;
-  }
   return true;
 }
 
@@ -411,12 +398,24 @@ bool originalPlaceFree(const std::string& original, std::string& problem) {
   return true;
 }
 
+// For tests only, never set in use: ZORVALIN_TEST_PAUSE_BEFORE_MOVE names a
+// FIFO, and each move waits until a writer has opened and closed it, so a
+// test changes the tree between the scan and the move every time.
+void pauseForTests() {
+  const char* fifo = std::getenv("ZORVALIN_TEST_PAUSE_BEFORE_MOVE");
+  if (fifo == nullptr || *fifo == '\0') return;
+  const Descriptor fd(open(fifo, O_RDONLY | O_CLOEXEC));
+  char byte = 0;
+  while (fd.Valid() && read(fd.Get(), &byte, 1) > 0) {
+  }
+}
+
 // A scan of the whole disk meets the store's own files; quarantining one
 // would leave its record without data.
-bool insideStore(const std::string& dir, const std::string& original) {
+bool insideStore(const std::string& dir, int parentFd) {
   struct stat store {};
   struct stat parent {};
-  return stat(dir.c_str(), &store) == 0 && stat(HostDirectoryOf(original).c_str(), &parent) == 0 && SameFile(store, parent);
+  return stat(dir.c_str(), &store) == 0 && fstat(parentFd, &parent) == 0 && SameFile(store, parent);
 }
 
 }  // namespace
@@ -430,22 +429,28 @@ std::string QuarantineDirectory() {
   return "";
 }
 
-bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, const std::string& virusName,
-                    QuarantineEntry& entry, std::string& problem) {
+bool QuarantineFile(const MoveRequest& file, const std::string& virusName, QuarantineEntry& entry,
+                    std::string& problem) {
   entry = QuarantineEntry{};
+  pauseForTests();
   std::string original;
-  if (!absoluteHostPath(hostPath, original, problem)) return false;
-  Descriptor in;
-  struct stat info {};
-  if (!openOriginal(original, in, info, problem)) return false;
+  if (!absoluteHostPath(file.HostPath, original, problem)) return false;
+  ScannedOriginal in;
+  if (!OpenScannedOriginal(file, original, in, problem)) return false;
   const std::string dir = QuarantineDirectory();
   if (!makeDirectory(dir, problem)) return false;
-  if (insideStore(dir, original)) {
+  if (insideStore(dir, in.Parent.Get())) {
     problem = PrintableText(original) + " is in the quarantine already.";
     return false;
   }
+  // A writer's later lines would be lost with a copy, or land in the store.
+  if (!TakeWriteLease(in.File.Get())) {
+    problem = "the file is in use: not moved.";
+    return false;
+  }
+  const struct stat& info = in.Info;
   entry.OriginalHost = original;
-  entry.OriginalDos = PrintableText(dosPath);
+  entry.OriginalDos = PrintableText(file.DosPath);
   entry.VirusName = PrintableText(virusName);
   entry.QuarantinedAt = static_cast<int64_t>(std::time(nullptr));
   entry.Uid = info.st_uid;
@@ -455,11 +460,15 @@ bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, con
   entry.AccessedNs = Nanoseconds(info.st_atim);
   entry.Size = static_cast<uint64_t>(info.st_size);
   if (!createRecord(dir, entry, problem)) return false;
-  if (!moveIntoStore(dir, original, in.Get(), info, entry, problem)) {
-    removeRecord(dir, entry.Number);
-    return false;
-  }
-  return true;
+  const MoveResult result = moveIntoStore(dir, original, in, entry, problem);
+  GiveBackLease(in.File.Get());
+  if (result == MoveResult::LeftInPlace) removeRecord(dir, entry.Number);
+  return result == MoveResult::Moved;
+}
+
+bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, const std::string& virusName,
+                    QuarantineEntry& entry, std::string& problem) {
+  return QuarantineFile(MoveRequest{hostPath, dosPath, {}, {}}, virusName, entry, problem);
 }
 
 bool ListQuarantine(std::vector<QuarantineEntry>& entries, std::string& problem) {

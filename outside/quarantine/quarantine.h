@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "dos/files.h"
+
 // An absolute host directory that overrides the usual place of the store.
 constexpr const char* kQuarantineVariable = "ZORVALIN_QUARANTINE";
 
@@ -32,8 +34,25 @@ struct QuarantineEntry {
   std::string Problem;
 };
 
-// Moves a regular file (never a symbolic link) into the store. On failure
-// the original is left as it was and nothing is left in the store.
+// A file to move as the scan read it and the walk reached it.
+struct MoveRequest {
+  std::string HostPath;  // the file read: a link's target, not the link
+  std::string DosPath;
+  FileOrigin Origin;
+  FileStamp Scanned;  // not compared when it does not exist
+};
+
+// Moves a regular file (never a symbolic link) into the store, reached from
+// its tree's root through directories opened without following a link. It
+// refuses a file that is not the one scanned, one reached through a link
+// from outside the tree or owned by another than the link's owner or root,
+// one with more than one name (the others would keep the virus) and one
+// another process holds open. On failure the original is left as it was
+// and nothing is left in the store, unless a file that was moved could not
+// be put back: its record then stays, so that it can be restored.
+bool QuarantineFile(const MoveRequest& file, const std::string& virusName, QuarantineEntry& entry,
+                    std::string& problem);
+// A file named by its path alone: the one there now, in its own directory.
 bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, const std::string& virusName,
                     QuarantineEntry& entry, std::string& problem);
 // Every entry, damaged ones included, by number; an absent store is empty.

@@ -15,6 +15,10 @@ bool TargetRun::MemoryOnly(const std::vector<Target>& targets) {
 
 TargetRun::TargetRun(std::string program, int errorStatus) : Program(std::move(program)), errorStatus_(errorStatus) {}
 
+MoveRequest MoveRequestOf(const ScanJob& job, const ScanOutcome& outcome) {
+  return MoveRequest{job.HostPath, job.DosPath, job.Origin, outcome.Scanned};
+}
+
 int TargetRun::fail(const std::string& message) { return refuse(Program + ": " + message); }
 
 // A refusal that already names the program, as the drive map's does.
@@ -55,7 +59,7 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
     enteredDirectory();
   };
   visitor.File = [&](const WalkFile& file) {
-    if (IsSelected(Selection, file)) SubmitScan(pool, ScanJob{file.HostPath, file.DosPath, file.Size});
+    if (IsSelected(Selection, file)) SubmitScan(pool, ScanJob{file.HostPath, file.DosPath, file.Size, file.Origin});
   };
   visitor.Problem = [&](const std::string& dosPath, const std::string& problem) {
     ++Problems;

@@ -15,10 +15,14 @@
 #include "outside/walk/messages.h"
 #include "outside/walk/output.h"
 #include "outside/engine/pool.h"
+#include "outside/quarantine/quarantine.h"
 #include "outside/walk/selection.h"
 #include "outside/tail/switches.h"
 #include "outside/tail/tail.h"
 #include "outside/walk/targets.h"
+
+// A scanned file, to be moved only as it was scanned and reached.
+MoveRequest MoveRequestOf(const ScanJob& job, const ScanOutcome& outcome);
 
 class TargetRun {
  public:

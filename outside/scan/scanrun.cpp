@@ -155,13 +155,14 @@ class ScanRun : public TargetRun {
         Count.Bytes += size;
         continue;
       }
-      jobs.push_back(ScanJob{host, ShownPath(host), size});
+      jobs.push_back(ScanJob{host, ShownPath(host), size, {}});
     }
     MemoryResultsLeft = jobs.size();
     for (ScanJob& job : jobs) SubmitScan(pool, std::move(job));
   }
 
-  void reportInfected(const ScanJob& job, const std::string& virusName, bool mayQuarantine) {
+  void reportInfected(const ScanJob& job, const ScanOutcome& outcome, bool mayQuarantine) {
+    const std::string& virusName = outcome.VirusName;
     ++Count.Viruses;
     // The remover is given the file from the line before the virus line and
     // the tag from the brackets, so each has a line of its own.
@@ -171,7 +172,7 @@ class ScanRun : public TargetRun {
     if (!Quarantine || !mayQuarantine) return;
     QuarantineEntry entry;
     std::string problem;
-    if (QuarantineFile(job.HostPath, job.DosPath, virusName, entry, problem)) {
+    if (QuarantineFile(MoveRequestOf(job, outcome), virusName, entry, problem)) {
       WriteLine(Out, "      The file was moved to quarantine as entry " + std::to_string(entry.Number) + ".");
     } else {
       ++Problems;
@@ -190,7 +191,7 @@ class ScanRun : public TargetRun {
     }
     switch (outcome.Result) {
       case Verdict::Infected:
-        reportInfected(job, outcome.VirusName, !fromMemory);
+        reportInfected(job, outcome, !fromMemory);
         break;
       case Verdict::Unreadable:
         ++Count.NotReadable;

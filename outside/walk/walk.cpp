@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "dos/descriptor.h"
@@ -81,8 +82,9 @@ std::string joinDos(const std::string& dir, const std::string& name) {
 bool isDirectory(const struct stat& info) { return S_ISDIR(info.st_mode); }
 
 WalkFile fileOf(const std::string& host, const std::string& dos, const std::string& dosName,
-                const struct stat& info) {
+                const struct stat& info, FileOrigin origin) {
   WalkFile file;
+  file.Origin = std::move(origin);
   file.HostPath = host;
   file.DosPath = dos;
   file.DosName = dosName;
@@ -99,6 +101,23 @@ std::string resolvedPath(const std::string& link) {
   std::string path = resolved;
   free(resolved);
   return path;
+}
+
+// A target that names a file: its tree is its own directory, and a link
+// named is scanned as its target.
+WalkFile namedFile(const std::string& hostPath, const std::string& dos, const std::string& dosName,
+                   const struct stat& info) {
+  const std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
+  const std::string canonicalDir = resolvedPath(HostDirectoryOf(hostPath));
+  FileOrigin origin{canonicalDir.empty() ? HostDirectoryOf(hostPath) : canonicalDir};
+  std::string host = joinHost(origin.TreeRoot, name);
+  struct stat seen {};
+  if (lstat(hostPath.c_str(), &seen) == 0 && S_ISLNK(seen.st_mode)) {
+    origin.ThroughLink = true;
+    origin.LinkOwner = seen.st_uid;
+    if (const std::string target = resolvedPath(hostPath); !target.empty()) host = target;
+  }
+  return fileOf(host, dos, dosName, info, origin);
 }
 
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
@@ -124,8 +143,8 @@ std::vector<std::string> sortedNames(const std::string& hostDir, int& error) {
   return names;
 }
 
-void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool subdirectories, int depth,
-                   const WalkVisitor& visitor) {
+void walkDirectory(const std::string& hostDir, const std::string& dosDir, const std::string& treeRoot,
+                   bool subdirectories, int depth, const WalkVisitor& visitor) {
   int error = 0;
   const std::vector<std::string> names = sortedNames(hostDir, error);
   if (error != 0) {
@@ -144,9 +163,12 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool s
       continue;
     }
     std::string fileHost = host;
+    FileOrigin origin{treeRoot};
     if (S_ISLNK(info.st_mode)) {
       // A link to a file is scanned as that file; one to a directory is not
       // followed, so a loop cannot form.
+      origin.ThroughLink = true;
+      origin.LinkOwner = info.st_uid;
       if (stat(host.c_str(), &info) != 0) {
         if (visitor.Note) visitor.Note(dos, "is a symbolic link to nothing");
         continue;
@@ -156,7 +178,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool s
       if (fileHost.empty()) continue;
     }
     if (S_ISREG(info.st_mode)) {
-      if (visitor.File) visitor.File(fileOf(fileHost, dos, dosName, info));
+      if (visitor.File) visitor.File(fileOf(fileHost, dos, dosName, info, origin));
     } else if (isDirectory(info) && subdirectories) {
       directories.emplace_back(host, dos);
     }
@@ -167,7 +189,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool s
       problem(visitor, dos, "lies too deep to be scanned");
       continue;
     }
-    walkDirectory(host, dos, subdirectories, depth + 1, visitor);
+    walkDirectory(host, dos, treeRoot, subdirectories, depth + 1, visitor);
   }
 }
 
@@ -189,7 +211,7 @@ void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool su
   if (S_ISREG(info.st_mode)) {
     const size_t slash = dosPath.find_last_of("\\:");
     const std::string dosName = slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
-    if (visitor.File) visitor.File(fileOf(hostPath, dosPath, dosName, info));
+    if (visitor.File) visitor.File(namedFile(hostPath, dosPath, dosName, info));
     return;
   }
   if (!isDirectory(info)) {
@@ -200,5 +222,7 @@ void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool su
     problem(visitor, dosPath, "describes the running system and is not scanned");
     return;
   }
-  walkDirectory(hostPath, dosPath, subdirectories, 0, visitor);
+  const std::string canonical = resolvedPath(hostPath);
+  const std::string root = canonical.empty() ? hostPath : canonical;
+  walkDirectory(root, dosPath, root, subdirectories, 0, visitor);
 }

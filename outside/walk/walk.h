@@ -8,12 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "dos/files.h"
+
 struct WalkFile {
   std::string HostPath;
   std::string DosPath;
   std::string DosName;
   uint64_t Size = 0;
   bool Executable = false;  // an execute bit is set
+  FileOrigin Origin;        // a link's target is HostPath, the link's owner kept here
 };
 
 struct WalkVisitor {
@@ -26,7 +29,9 @@ struct WalkVisitor {
 };
 
 // `hostPath` and `dosPath` name the same place. Files come in name order,
-// a directory's files before its subdirectories.
+// a directory's files before its subdirectories. Their host paths start at
+// the target's canonical path, so that whatever acts on a file later can
+// reach it from there without following a link.
 void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool subdirectories,
                 const WalkVisitor& visitor);
 

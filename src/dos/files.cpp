@@ -270,6 +270,10 @@ FileStamp StampOf(std::string_view dosPath) {
 FileStamp HostFileStamp(const std::string& hostPath) {
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0) return {};
+  return StampOfInfo(info);
+}
+
+FileStamp StampOfInfo(const struct stat& info) {
   return FileStamp{true,
                    static_cast<uint64_t>(info.st_dev),
                    static_cast<uint64_t>(info.st_ino),

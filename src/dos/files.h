@@ -77,6 +77,16 @@ struct FileStamp {
 FileStamp StampOf(std::string_view dosPath);
 // The same for a file named by its host path, which no drive need hold.
 FileStamp HostFileStamp(const std::string& hostPath);
+// The same for a file already examined.
+FileStamp StampOfInfo(const struct stat& info);
+// How a walk came to a file: the canonical directory it began in, and
+// whether through a symbolic link, whose owner is then kept. Whatever is
+// done to the file later is held to both.
+struct FileOrigin {
+  std::string TreeRoot;  // "" = the file's own directory
+  bool ThroughLink = false;
+  uint32_t LinkOwner = 0;
+};
 // One file however it is named: the same device and inode.
 bool SameFile(const struct stat& a, const struct stat& b);
 // A file time in nanoseconds since 1970, as a stamp keeps it.

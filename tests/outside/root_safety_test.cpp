@@ -4,7 +4,10 @@
 // file outside it. Every case has one shape: the user prepares the tree,
 // root runs a program, and then root's own files are as they were, the
 // user's file is where it belongs, and the run says so with its status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/file_text.h"
@@ -134,6 +138,129 @@ const RootCase kPlainCases[] = {
 
 TEST_F(RootSafety, APlainTreeIsCleaned) {
   for (const RootCase& c : kPlainCases) expectSafe(c);
+}
+
+// ---- Only the file that was scanned is moved ----
+
+// The test-only pause: the mover waits on this FIFO before each move, so
+// the user's change lands between the scan and the move every time.
+constexpr const char* kPauseVariable = "ZORVALIN_TEST_PAUSE_BEFORE_MOVE";
+
+struct MoveState {
+  std::thread user;  // the user's change, made while the mover waits
+  int writer = -1;   // the user's program, writing to its file
+  bool mounted = false;
+};
+MoveState gMove;
+
+std::string fifoPath(const RootOverUser& t) { return t.host("pause"); }
+
+// The user's change runs once the mover waits on the FIFO; closing the
+// FIFO lets it go on.
+void changeDuringPause(RootOverUser& t, const std::string& command) {
+  ASSERT_EQ(mkfifo(fifoPath(t).c_str(), 0600), 0);
+  setenv(kPauseVariable, fifoPath(t).c_str(), 1);
+  gMove.user = std::thread([&t, command] {
+    const int fd = open(fifoPath(t).c_str(), O_WRONLY | O_CLOEXEC);
+    t.asUser(command);
+    if (fd >= 0) close(fd);
+  });
+}
+// A mover that never paused leaves the user's change waiting: it is let go.
+void endPause(const RootOverUser& t) {
+  const int fd = open(fifoPath(t).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (gMove.user.joinable()) gMove.user.join();
+  if (fd >= 0) close(fd);
+  unsetenv(kPauseVariable);
+}
+
+// The quarantine on a file system of its own, in a mount namespace of this
+// test's own; on the same file system when this host allows no mount.
+void quarantineElsewhere(const RootOverUser& t) {
+  gMove.mounted = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  mount("tmpfs", t.host("quarantine").c_str(), "tmpfs", 0, "mode=0700") == 0;
+}
+void quarantineBack(const RootOverUser& t) {
+  if (gMove.mounted) umount2(t.host("quarantine").c_str(), MNT_DETACH);
+  gMove.mounted = false;
+}
+
+mode_t modeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+const RootCase kMoveCases[] = {
+    {"a link to root's file is scanned but not followed by CLEAN",
+     [](RootOverUser& t) {
+       t.rootFile("auth.log");
+       t.asUser("ln -s '" + t.host("secret/auth.log") + "' innocent.com");
+     },
+     "CLEAN.EXE", {"C:\\", "[Eicar]"}, 1, "not moved: reached through a link",
+     [](const RootOverUser& t) {
+       EXPECT_TRUE(fs::is_symlink(t.host("user/innocent.com")));
+       EXPECT_EQ(t.quarantined(), 0u);
+     }},
+    {"a link to root's file is scanned but not followed by SCAN /D",
+     [](RootOverUser& t) {
+       t.rootFile("auth.log");
+       t.asUser("ln -s '" + t.host("secret/auth.log") + "' innocent.com");
+     },
+     "SCAN.EXE", {"C:\\", "/SUB", "/NOMEM", "/D"}, 1, "not moved: reached through a link",
+     [](const RootOverUser& t) {
+       EXPECT_TRUE(fs::is_symlink(t.host("user/innocent.com")));
+       EXPECT_EQ(t.quarantined(), 0u);
+     }},
+    {"the parent swapped for a link to root's directory after the scan",
+     [](RootOverUser& t) {
+       t.userInfected("dir/passwd");
+       std::ofstream(t.host("secret/passwd")) << "root:x:0:0:root:/root:/bin/sh\n";
+       fs::permissions(t.host("secret/passwd"), fs::perms::owner_read | fs::perms::owner_write);
+       changeDuringPause(t, "mv dir dir.old && ln -s '" + t.host("secret") + "' dir");
+     },
+     "CLEAN.EXE", {"C:\\", "[Eicar]", "/A"}, 1, "changed since it was scanned: not moved",
+     [](const RootOverUser& t) {
+       endPause(t);
+       EXPECT_TRUE(fs::is_regular_file(t.host("user/dir.old/passwd")));
+       EXPECT_EQ(t.quarantined(), 0u) << "neither a record nor data is left";
+     }},
+    {"a second name outside the cleaned directory",
+     [](RootOverUser& t) {
+       t.userInfected("dir/virus.com");
+       t.asUser("chmod 0644 dir/virus.com && ln dir/virus.com keep.com");
+     },
+     "CLEAN.EXE", {"C:\\DIR", "[Eicar]"}, 1, "has 2 names; the others still hold it",
+     [](const RootOverUser& t) {
+       EXPECT_EQ(modeOf(t.host("user/dir/virus.com")), 0644u);
+       EXPECT_EQ(modeOf(t.host("user/keep.com")), 0644u);
+       EXPECT_EQ(t.quarantined(), 0u);
+     }},
+    {"a file another program writes, the quarantine on another file system",
+     [](RootOverUser& t) {
+       t.userInfected("log.com");
+       gMove.writer = open(t.host("user/log.com").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+       ASSERT_GE(gMove.writer, 0);
+       quarantineElsewhere(t);
+     },
+     "CLEAN.EXE", {"C:\\", "[Eicar]"}, 1, "in use: not moved",
+     [](const RootOverUser& t) {
+       EXPECT_EQ(write(gMove.writer, "written after\n", 14), 14);
+       close(gMove.writer);
+       EXPECT_EQ(t.quarantined(), 0u);
+       quarantineBack(t);
+       const std::string text = fs::exists(t.host("user/log.com")) ? FileText(t.host("user/log.com")) : "";
+       EXPECT_NE(text.find("written after"), std::string::npos) << "the writer's lines are in the file";
+     }},
+};
+
+TEST_F(RootSafety, OnlyWhatWasScannedIsMoved) {
+  for (const RootCase& c : kMoveCases) {
+    SCOPED_TRACE(c.name);
+    expectSafe(c);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

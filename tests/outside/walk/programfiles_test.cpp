@@ -70,7 +70,7 @@ TEST(ProgramFiles, NameAndExecuteBitComeFirstAndAnUnreadableFileIsTaken) {
   TempDir dir;
   auto make = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
-    return WalkFile{dir / name, "C:\\" + name, name, bytes.size(), false};
+    return WalkFile{dir / name, "C:\\" + name, name, bytes.size(), false, {}};
   };
   struct Case {
     const char* name;
@@ -86,7 +86,7 @@ TEST(ProgramFiles, NameAndExecuteBitComeFirstAndAnUnreadableFileIsTaken) {
       {"script without an execute bit", make("RUN.TXT", "#!/usr/bin/python3\n"), true},
       {"zip named .DAT", make("A.DAT", "PK\x03\x04rest"s), true},
       {"text", make("A.TXT", "plain words"), false},
-      {"missing", WalkFile{dir / "gone", "C:\\GONE", "GONE", 0, false}, true},
+      {"missing", WalkFile{dir / "gone", "C:\\GONE", "GONE", 0, false, {}}, true},
   };
   for (const Case& c : kCases) EXPECT_EQ(IsProgramFile(c.file), c.program) << c.name;
 }
