@@ -1,6 +1,7 @@
 #include "outside/walk/output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dos/files.h"
@@ -15,12 +16,27 @@ void writeConsole(ProgramOutput& out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out.Console);
 }
 
+// Root writing a report into a directory another user controls must not be
+// led onto a file of its own: a link planted under the report's name is not
+// followed, and a file that is not this user's own, or that has a second
+// name, is left whole. Only the file checked is emptied, through its open
+// descriptor.
+Descriptor openOwnReport(const std::string& hostPath) {
+  Descriptor fd(open(hostPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+  if (!fd.Valid()) return fd;
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1 ||
+      ftruncate(fd.Get(), 0) != 0)
+    fd.Reset();
+  return fd;
+}
+
 }  // namespace
 
 bool OpenReport(ProgramOutput& out, const std::string& dosPath) {
   std::string hostPath;
   if (!DosToHost(dosPath, hostPath)) return false;
-  out.Report.Reset(open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
+  out.Report = openOwnReport(hostPath);
   out.ReportFailed = false;
   return out.Report.Valid();
 }

@@ -5,6 +5,7 @@
 // root runs a program, and then root's own files are as they were, the
 // user's file is where it belongs, and the run says so with its status.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,3 +138,44 @@ TEST_F(RootSafety, APlainTreeIsCleaned) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program of the user's that is running: a copy of sleep carrying a test
+// virus after its code, started as the user under `name`. It is stopped at
+// the end of the test.
+class RunningUserProgram {
+ public:
+  RunningUserProgram(const RootOverUser& t, const std::string& name) : pidFile_(t.host("user/program.pid")) {
+    const std::string path = t.host("user/" + name);
+    fs::copy_file("/bin/sleep", path);
+    std::ofstream(path, std::ios::app | std::ios::binary) << MarkerText("Eicar");
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    EXPECT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    t.asUser("'./" + name + "' 120 >/dev/null 2>&1 </dev/null & echo $! > program.pid");
+  }
+  ~RunningUserProgram() {
+    const std::string pid = FileText(pidFile_);
+    if (!pid.empty()) kill(std::stoi(pid), SIGKILL);
+  }
+
+ private:
+  std::string pidFile_;
+};
+
+// Holes outside the move itself: the report, the memory check, /proc.
+const RootCase kSmallHoleCases[] = {
+    {"a report named by a planted link to root's file leaves that file whole",
+     [](RootOverUser& t) {
+       std::ofstream(t.host("secret/important")) << "root's own data\n";
+       t.asUser("ln -s '" + t.host("secret/important") + "' r.rpt");
+     },
+     "SCAN.EXE", {"C:\\", "/REPORT", "C:\\R.RPT"}, 2, "Cannot write the report",
+     [](const RootOverUser& t) { EXPECT_TRUE(fs::is_symlink(t.host("user/r.rpt"))); }},
+};
+
+}  // namespace
+
+TEST_F(RootSafety, TheSmallerHolesAreClosed) {
+  for (const RootCase& c : kSmallHoleCases) expectSafe(c);
+}
