@@ -7,6 +7,7 @@
 #include "dos/files.h"
 #include "dos/paths.h"
 #include "screen/cp437.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ void WriteConsoleLine(ProgramOutput& out, std::string_view line) {
 
 void WriteLine(ProgramOutput& out, std::string_view line) {
   WriteConsoleLine(out, line);
-  if (out.Report.Valid() && !WriteAll(out.Report.Get(), std::string(line) + "\r\n")) out.ReportFailed = true;
+  // The report is read with cat and less too: it holds no control byte either.
+  if (out.Report.Valid() && !WriteAll(out.Report.Get(), PrintableText(line) + "\r\n")) out.ReportFailed = true;
 }
 
 void ShowProgress(ProgramOutput& out, std::string_view line, bool force) {
