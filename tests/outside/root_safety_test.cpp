@@ -203,6 +203,12 @@ const RootCase kSmallHoleCases[] = {
        fs::remove(t.host("user/gone"));
      },
      "SCAN.EXE", {"NUL"}, 1, "Found virus Zorvalink.Test.Eicar-1", nullptr},
+    {"a link in the tree to a /proc file is not read",
+     [](RootOverUser& t) { t.asUser("mkdir links && ln -s /proc/self/environ links/env.txt"); }, "SCAN.EXE",
+     {"C:\\LINKS", "/NOMEM"}, 2, "ENV.TXT - describes the running system and is not scanned", nullptr},
+    {"a /proc file named as the target is not read",
+     [](RootOverUser& t) { t.asUser("ln -s /proc/self/status status.txt"); }, "SCAN.EXE",
+     {"C:\\STATUS.TXT", "/NOMEM"}, 2, "STATUS.TXT - describes the running system and is not scanned", nullptr},
 };
 
 }  // namespace
