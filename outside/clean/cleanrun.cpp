@@ -117,6 +117,7 @@ class CleanRun : public TargetRun {
   void takeResult(const ScanJob& job, const ScanOutcome& outcome) override {
     const bool fromMemory = MemoryResultsLeft > 0;
     if (fromMemory) --MemoryResultsLeft;
+    if (fromMemory && outcome.Result == Verdict::Unreadable && RunningFileGone(job.HostPath)) return;
     if (outcome.Result == Verdict::Incomplete) {
       ++NotComplete;
       WriteLine(Out, "    " + job.DosPath + " - " + NotScannedCompletely(outcome));
@@ -154,9 +155,9 @@ class CleanRun : public TargetRun {
   }
 
   void memoryTarget(ScanPool& pool) override {
-    const std::vector<std::string> files = RunningProgramFiles(false);
+    const std::vector<RunningFile> files = RunningProgramFiles(false);
     MemoryResultsLeft += files.size();
-    for (const std::string& host : files) SubmitScan(pool, ScanJob{host, ShownPath(host), 0, {}});
+    for (const RunningFile& file : files) SubmitScan(pool, ScanJob{file.ReadPath, ShownPath(file.HostPath), 0, {}});
   }
 
   void enteredDirectory() override {

@@ -1,12 +1,16 @@
 #include "outside/engine/clamd.h"
 
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -18,9 +22,6 @@
 
 namespace {
 
-// A daemon that stops answering must not hold a scan for ever.
-constexpr int kReplyTimeoutSeconds = 60;
-constexpr int kPingTimeoutSeconds = 10;
 constexpr size_t kChunkSize = 64 * 1024;
 // Replies are one line ("stream: <name> FOUND"); more is not a reply.
 constexpr size_t kMaxReply = 4096;
@@ -38,6 +39,51 @@ void setTimeouts(int fd, int seconds) {
   // On Linux the send limit bounds connect() too.
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A daemon that stops answering, or answers a byte at a time, must not hold
+// a scan for ever: each answer must come whole by its deadline, and each
+// file be done by the file's own. A limit per read would let a daemon that
+// drips one byte in time hold a file for hours.
+struct TimeLimit {
+  Clock::time_point Deadline;
+  bool Missed = false;
+};
+
+TimeLimit limitOf(int seconds) { return TimeLimit{Clock::now() + std::chrono::seconds(seconds)}; }
+
+int millisecondsLeft(const TimeLimit& limit) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit.Deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
+}
+
+// A send blocks at most for what is left (a zero limit would mean none).
+bool limitSends(int fd, TimeLimit& limit) {
+  const int left = millisecondsLeft(limit);
+  if (left == 0) {
+    limit.Missed = true;
+    return false;
+  }
+  timeval most{};
+  most.tv_sec = left / 1000;
+  most.tv_usec = (left % 1000) * 1000;
+  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &most, sizeof most);
+  return true;
+}
+
+// A send that failed because the time ran out.
+bool sendTimedOut(TimeLimit& limit) {
+  if (errno == EAGAIN || errno == EWOULDBLOCK) limit.Missed = true;
+  return limit.Missed;
+}
+
+bool sendWithin(int fd, std::string_view bytes, TimeLimit& limit) {
+  if (!limitSends(fd, limit)) return false;
+  if (SendAll(fd, bytes)) return true;
+  sendTimedOut(limit);
+  return false;
 }
 
 std::string errnoText(int error) {
@@ -99,12 +145,21 @@ Descriptor connectTo(const ClamdAddress& address, int seconds, std::string& prob
 }
 
 // Pre: a "z" command has been sent, so the reply ends with a NUL.
-bool readReply(int fd, std::string& reply, std::string& problem) {
+bool readReply(int fd, std::string& reply, std::string& problem, TimeLimit& limit) {
   reply.clear();
   char buffer[512];
   while (reply.size() < kMaxReply) {
-    ssize_t got = recv(fd, buffer, sizeof buffer, 0);
-    if (got < 0 && errno == EINTR) continue;
+    pollfd waiting{fd, POLLIN, 0};
+    const int left = millisecondsLeft(limit);
+    const int ready = left > 0 ? poll(&waiting, 1, left) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      limit.Missed = true;
+      problem = "no whole answer in time";
+      return false;
+    }
+    ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (got < 0) {
       problem = errnoText(errno);
       return !reply.empty();
@@ -143,7 +198,7 @@ ScanOutcome outcomeOfReply(std::string_view reply) {
 
 // Pre: "zINSTREAM" has been sent. False when the daemon stopped taking data
 // (it may still have said why).
-bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
+bool streamFile(int socketFd, int fileFd, std::string& readProblem, TimeLimit& limit) {
   std::vector<unsigned char> chunk(4 + kChunkSize);
   for (;;) {
     ssize_t got = read(fileFd, chunk.data() + 4, kChunkSize);
@@ -157,18 +212,22 @@ bool streamFile(int socketFd, int fileFd, std::string& readProblem) {
     chunk[1] = static_cast<unsigned char>(length >> 16);
     chunk[2] = static_cast<unsigned char>(length >> 8);
     chunk[3] = static_cast<unsigned char>(length);
-    if (!SendAll(socketFd, std::string_view(reinterpret_cast<const char*>(chunk.data()), 4 + length))) return false;
+    if (!sendWithin(socketFd, std::string_view(reinterpret_cast<const char*>(chunk.data()), 4 + length), limit))
+      return false;
     if (length == 0) return true;
   }
 }
 
+TimeLimit earlierOf(const TimeLimit& a, const TimeLimit& b) { return a.Deadline < b.Deadline ? a : b; }
+
 // A daemon on this machine is handed the open file itself: it reads what
 // this user may read, as with a stream, without the copy through the socket.
 // False when the connection failed before an answer came.
-bool passFile(int socketFd, int fileFd, std::string& reply, std::string& problem) {
+bool passFile(int socketFd, int fileFd, std::string& reply, std::string& problem, int replySeconds,
+              TimeLimit& fileLimit) {
   static const char kFildes[] = "zFILDES";
-  if (!SendAll(socketFd, std::string_view(kFildes, sizeof kFildes))) {
-    problem = "clamd closed the connection";
+  if (!sendWithin(socketFd, std::string_view(kFildes, sizeof kFildes), fileLimit)) {
+    problem = fileLimit.Missed ? "it took no request in time" : "clamd closed the connection";
     return false;
   }
   char dummy = 0;
@@ -189,10 +248,14 @@ bool passFile(int socketFd, int fileFd, std::string& reply, std::string& problem
     sent = sendmsg(socketFd, &message, MSG_NOSIGNAL);
   } while (sent < 0 && errno == EINTR);
   if (sent != 1) {
+    sendTimedOut(fileLimit);
     problem = "clamd did not take the file: " + errnoText(errno);
     return false;
   }
-  if (!readReply(socketFd, reply, problem)) return false;
+  TimeLimit replyLimit = earlierOf(limitOf(replySeconds), fileLimit);
+  const bool answered = readReply(socketFd, reply, problem, replyLimit);
+  fileLimit.Missed = fileLimit.Missed || replyLimit.Missed;
+  if (!answered) return false;
   // In a session every answer starts with its request's number: "3: ".
   const size_t colon = reply.find(": ");
   if (colon != std::string::npos && allDigits(reply.substr(0, colon))) reply.erase(0, colon + 2);
@@ -218,7 +281,7 @@ int sessionWith(const ClamdAddress& address, std::string& problem) {
   if (session.Fd.Valid() && session.Owner == getpid() && session.SocketPath == address.SocketPath)
     return session.Fd.Get();
   endSession();
-  Descriptor fd = connectTo(address, kReplyTimeoutSeconds, problem);
+  Descriptor fd = connectTo(address, address.ReplySeconds, problem);
   if (!fd.Valid()) return -1;
   static const char kSession[] = "zIDSESSION";
   if (!SendAll(fd.Get(), std::string_view(kSession, sizeof kSession))) {
@@ -229,15 +292,23 @@ int sessionWith(const ClamdAddress& address, std::string& problem) {
   return session.Fd.Get();
 }
 
+// The file's verdict was not had in time: the daemon is dropped.
+ScanOutcome dropDaemon(const ClamdAddress& address, const std::string& problem) {
+  address.Dropped->store(true);
+  return UnreadableOutcome("clamd at " + ClamdAddressText(address) + ": " + problem +
+                           "; it is not asked again in this run");
+}
+
 // The daemon may end an idle session; one fresh session is tried then.
-ScanOutcome scanPassedFile(const ClamdAddress& address, int fileFd) {
+ScanOutcome scanPassedFile(const ClamdAddress& address, int fileFd, TimeLimit& fileLimit) {
   std::string problem;
   for (int attempt = 0; attempt < 2; ++attempt) {
     const int fd = sessionWith(address, problem);
     if (fd < 0) return UnreadableOutcome(problem);
     std::string reply;
-    if (passFile(fd, fileFd, reply, problem)) return outcomeOfReply(reply);
+    if (passFile(fd, fileFd, reply, problem, address.ReplySeconds, fileLimit)) return outcomeOfReply(reply);
     endSession();
+    if (fileLimit.Missed) return dropDaemon(address, problem);
   }
   return UnreadableOutcome(problem);
 }
@@ -279,10 +350,13 @@ namespace {
 
 // One command on a connection of its own, and its one-line answer.
 bool askClamd(const ClamdAddress& address, std::string_view command, std::string& reply, std::string& problem) {
-  const Descriptor connection = connectTo(address, kPingTimeoutSeconds, problem);
+  const int seconds = std::min(kClamdPingSeconds, address.ReplySeconds);
+  const Descriptor connection = connectTo(address, seconds, problem);
   if (!connection.Valid()) return false;
   std::string why;
-  if (!SendAll(connection.Get(), command) || !readReply(connection.Get(), reply, why)) {
+  TimeLimit limit = limitOf(seconds);
+  if (!sendWithin(connection.Get(), command, limit) || !readReply(connection.Get(), reply, why, limit)) {
+    if (limit.Missed) why = "no whole answer in time";
     problem = "clamd at " + ClamdAddressText(address) + " does not answer: " + (why.empty() ? "the connection broke" : why);
     return false;
   }
@@ -310,19 +384,28 @@ bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::stri
 }
 
 ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
+  if (address.Dropped->load())
+    return UnreadableOutcome("clamd at " + ClamdAddressText(address) + " missed a time limit earlier in this run");
   if (lseek(fd, 0, SEEK_SET) != 0) return UnreadableOutcome(std::string("cannot rewind: ") + std::strerror(errno));
-  if (!address.SocketPath.empty()) return scanPassedFile(address, fd);
+  // Sending a file and having its verdict: twice one answer's time in all.
+  TimeLimit fileLimit = limitOf(2 * address.ReplySeconds);
+  if (!address.SocketPath.empty()) return scanPassedFile(address, fd, fileLimit);
   std::string problem;
-  const Descriptor connection = connectTo(address, kReplyTimeoutSeconds, problem);
+  const Descriptor connection = connectTo(address, address.ReplySeconds, problem);
   if (!connection.Valid()) return UnreadableOutcome(problem);
   static const char kInstream[] = "zINSTREAM";
-  if (!SendAll(connection.Get(), std::string_view(kInstream, sizeof kInstream)))
-    return UnreadableOutcome("clamd closed the connection");
+  if (!sendWithin(connection.Get(), std::string_view(kInstream, sizeof kInstream), fileLimit))
+    return fileLimit.Missed ? dropDaemon(address, "it took no request in time")
+                            : UnreadableOutcome("clamd closed the connection");
   std::string readProblem;
-  bool streamed = streamFile(connection.Get(), fd, readProblem);
+  bool streamed = streamFile(connection.Get(), fd, readProblem, fileLimit);
   if (!readProblem.empty()) return UnreadableOutcome("read error: " + readProblem);
+  if (fileLimit.Missed) return dropDaemon(address, "it took the file too slowly");
   std::string reply;
-  if (!readReply(connection.Get(), reply, problem))
+  TimeLimit replyLimit = earlierOf(limitOf(address.ReplySeconds), fileLimit);
+  if (!readReply(connection.Get(), reply, problem, replyLimit)) {
+    if (replyLimit.Missed) return dropDaemon(address, "it gave no whole answer in time");
     return UnreadableOutcome(streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem);
+  }
   return outcomeOfReply(reply);
 }

@@ -1,6 +1,8 @@
 // Talking to a running clamd: over its local socket or TCP.
 #pragma once
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 #include "outside/engine/engine.h"
@@ -9,7 +11,14 @@ struct ClamdAddress {
   std::string SocketPath;  // a local socket, or else
   std::string Host;        // a TCP host and port
   std::string Port;
+  // The longest wait for one whole answer (a PING's waits at most
+  // kClamdPingSeconds); one file may take twice as long in all.
+  int ReplySeconds = kDefaultClamdReplySeconds;
+  // Set once the daemon missed a time limit: it is not asked again in this
+  // run, so one that drips or stalls costs one wait, not one per file.
+  std::shared_ptr<std::atomic<bool>> Dropped = std::make_shared<std::atomic<bool>>(false);
 };
+constexpr int kClamdPingSeconds = 10;
 
 // "/path/socket" (or any text without a ":port" ending) is a local socket;
 // "host:port" and "[v6 address]:port" are TCP.
@@ -23,7 +32,9 @@ bool PingClamd(const ClamdAddress& address, std::string& problem);
 // printable characters only.
 bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::string& problem);
 
-// Has the daemon scan the file open on `fd` from its start. A daemon on a
+// Has the daemon scan the file open on `fd` from its start. A daemon that
+// misses a time limit is dropped: this file and every later one are not
+// readable. A daemon on a
 // local socket is handed the open file over one session that each thread
 // keeps for all its calls (a session opened again when the daemon ended
 // it); one over TCP is streamed the bytes on a connection of each call's

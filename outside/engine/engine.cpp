@@ -111,11 +111,13 @@ std::string shownDatabase(const std::string& path) {
 }
 
 // Whole days from 1 on; anything else leaves the default.
-int ageLimitFrom(const char* text) {
-  if (text == nullptr || *text == 0) return kDefaultSignatureAgeDays;
+// A setting that is a whole number from 1 to `most`; `fallback` when it is
+// unset or anything else.
+int wholeNumberFrom(const char* text, int fallback, long most) {
+  if (text == nullptr || *text == 0) return fallback;
   char* end = nullptr;
-  const long days = std::strtol(text, &end, 10);
-  return *end == 0 && days >= 1 && days <= 36500 ? static_cast<int>(days) : kDefaultSignatureAgeDays;
+  const long value = std::strtol(text, &end, 10);
+  return *end == 0 && value >= 1 && value <= most ? static_cast<int>(value) : fallback;
 }
 
 std::vector<std::string> splitPaths(std::string_view text) {
@@ -372,7 +374,9 @@ EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
   EngineSettings settings;
   if (const char* clamd = std::getenv("ZORVALIN_CLAMD")) settings.Clamd = clamd;
   settings.Limits = ScanLimitsFromEnvironment();
-  settings.AgeLimitDays = ageLimitFrom(std::getenv("ZORVALIN_SIGNATURE_AGE"));
+  settings.AgeLimitDays = wholeNumberFrom(std::getenv("ZORVALIN_SIGNATURE_AGE"), kDefaultSignatureAgeDays, 36500);
+  settings.ClamdReplySeconds =
+      wholeNumberFrom(std::getenv("ZORVALIN_CLAMD_TIMEOUT"), kDefaultClamdReplySeconds, 24 * 60 * 60);
   std::string own = (fs::path(programDirectory()) / kOwnDatabase).string();
   if (ownOnly) {
     settings.Databases = {own};
@@ -402,6 +406,7 @@ Engine* OpenEngine(const EngineSettings& settings, std::string& problem) {
   if (!settings.Clamd.empty()) {
     engine->UseClamd = true;
     if (!ParseClamdAddress(settings.Clamd, engine->Clamd, problem)) return nullptr;
+    engine->Clamd.ReplySeconds = settings.ClamdReplySeconds;
     if (!PingClamd(engine->Clamd, problem)) return nullptr;
     std::string answer;
     if (!AskClamdVersion(engine->Clamd, answer, problem)) return nullptr;

@@ -10,16 +10,20 @@
 #include "outside/engine/limits.h"
 #include "outside/engine/signatures.h"
 
+// A daemon that has not answered in a minute is not going to.
+constexpr int kDefaultClamdReplySeconds = 60;
+
 struct EngineSettings {
   std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
   std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
   std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
   ScanLimitSettings Limits;
   int AgeLimitDays = kDefaultSignatureAgeDays;  // the newest database older than this is old
+  int ClamdReplySeconds = kDefaultClamdReplySeconds;  // the longest wait for one answer of clamd
 };
 
 // The settings from the environment: ZORVALIN_CLAMD (socket path or
-// host:port) and ZORVALIN_DATABASES (colon-separated host paths; default:
+// host:port), ZORVALIN_CLAMD_TIMEOUT (seconds) and ZORVALIN_DATABASES (colon-separated host paths; default:
 // VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
 // any database) and ZORVALIN_SIGNATURE_AGE (days). `ownOnly` = only
 // VIRSIG.NDB beside the program, because ClamAV's full databases take

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -43,21 +45,21 @@ std::vector<std::string> mappedFiles(const std::string& processDir) {
 
 class FileSet {
  public:
-  void add(const std::string& path) {
+  void add(const std::string& readPath, const std::string& name) {
     struct stat info {};
-    if (path.empty() || path[0] != '/' || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
-    if (seen_.insert({info.st_dev, info.st_ino}).second) files_.push_back(path);
+    if (name.empty() || name[0] != '/' || stat(readPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (seen_.insert({info.st_dev, info.st_ino}).second) files_.push_back({readPath, name});
   }
-  std::vector<std::string> take() { return std::move(files_); }
+  std::vector<RunningFile> take() { return std::move(files_); }
 
  private:
   std::set<std::pair<dev_t, ino_t>> seen_;
-  std::vector<std::string> files_;
+  std::vector<RunningFile> files_;
 };
 
 }  // namespace
 
-std::vector<std::string> RunningProgramFiles(bool withLibraries) {
+std::vector<RunningFile> RunningProgramFiles(bool withLibraries) {
   FileSet files;
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return {};
@@ -66,11 +68,14 @@ std::vector<std::string> RunningProgramFiles(bool withLibraries) {
     if (isProcessDirectory(entry->d_name)) processes.push_back(std::string("/proc/") + entry->d_name);
   closedir(proc);
   for (const std::string& process : processes) {
-    std::string exe = linkTarget(process + "/exe");
-    if (exe.ends_with(" (deleted)")) continue;
-    files.add(exe);
+    files.add(process + "/exe", linkTarget(process + "/exe"));
     if (withLibraries)
-      for (const std::string& mapped : mappedFiles(process)) files.add(mapped);
+      for (const std::string& mapped : mappedFiles(process)) files.add(mapped, mapped);
   }
   return files.take();
+}
+
+bool RunningFileGone(const std::string& readPath) {
+  struct stat info {};
+  return lstat(readPath.c_str(), &info) != 0 && errno == ENOENT;
 }

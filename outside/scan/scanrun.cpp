@@ -147,15 +147,15 @@ class ScanRun : public TargetRun {
     CurrentDir = Text->Memory;
     showProgress(true);
     std::vector<ScanJob> jobs;
-    for (const std::string& host : RunningProgramFiles(complete)) {
+    for (const RunningFile& file : RunningProgramFiles(complete)) {
       struct stat info {};
-      const uint64_t size = stat(host.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-      if (IsKnownClean(KnownFiles, host)) {
+      const uint64_t size = stat(file.ReadPath.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
+      if (IsKnownClean(KnownFiles, file.ReadPath)) {
         ++Count.Files;
         Count.Bytes += size;
         continue;
       }
-      jobs.push_back(ScanJob{host, ShownPath(host), size, {}});
+      jobs.push_back(ScanJob{file.ReadPath, ShownPath(file.HostPath), size, {}});
     }
     MemoryResultsLeft = jobs.size();
     for (ScanJob& job : jobs) SubmitScan(pool, std::move(job));
@@ -183,6 +183,7 @@ class ScanRun : public TargetRun {
   void takeResult(const ScanJob& job, const ScanOutcome& outcome) override {
     const bool fromMemory = MemoryResultsLeft > 0;
     if (fromMemory) --MemoryResultsLeft;
+    if (fromMemory && outcome.Result == Verdict::Unreadable && RunningFileGone(job.HostPath)) return;
     if (fromMemory && outcome.Result == Verdict::Clean) RememberClean(KnownFiles, job.HostPath);
     // Only a file the engine read whole counts as scanned.
     if (outcome.Result != Verdict::Incomplete && outcome.Result != Verdict::Unreadable) {

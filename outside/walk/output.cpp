@@ -1,11 +1,13 @@
 #include "outside/walk/output.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dos/files.h"
 #include "dos/paths.h"
 #include "screen/cp437.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -15,12 +17,27 @@ void writeConsole(ProgramOutput& out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out.Console);
 }
 
+// Root writing a report into a directory another user controls must not be
+// led onto a file of its own: a link planted under the report's name is not
+// followed, and a file that is not this user's own, or that has a second
+// name, is left whole. Only the file checked is emptied, through its open
+// descriptor.
+Descriptor openOwnReport(const std::string& hostPath) {
+  Descriptor fd(open(hostPath.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644));
+  if (!fd.Valid()) return fd;
+  struct stat info {};
+  if (fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1 ||
+      ftruncate(fd.Get(), 0) != 0)
+    fd.Reset();
+  return fd;
+}
+
 }  // namespace
 
 bool OpenReport(ProgramOutput& out, const std::string& dosPath) {
   std::string hostPath;
   if (!DosToHost(dosPath, hostPath)) return false;
-  out.Report.Reset(open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644));
+  out.Report = openOwnReport(hostPath);
   out.ReportFailed = false;
   return out.Report.Valid();
 }
@@ -47,7 +64,8 @@ void WriteConsoleLine(ProgramOutput& out, std::string_view line) {
 
 void WriteLine(ProgramOutput& out, std::string_view line) {
   WriteConsoleLine(out, line);
-  if (out.Report.Valid() && !WriteAll(out.Report.Get(), std::string(line) + "\r\n")) out.ReportFailed = true;
+  // The report is read with cat and less too: it holds no control byte either.
+  if (out.Report.Valid() && !WriteAll(out.Report.Get(), PrintableText(line) + "\r\n")) out.ReportFailed = true;
 }
 
 void ShowProgress(ProgramOutput& out, std::string_view line, bool force) {

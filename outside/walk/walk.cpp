@@ -120,6 +120,11 @@ WalkFile namedFile(const std::string& hostPath, const std::string& dos, const st
   return fileOf(host, dos, dosName, info, origin);
 }
 
+// A file of /proc and its kin is the running system's, never a user's: it
+// is not read, however it is reached.
+constexpr const char* kDescribesSystem = "describes the running system and is not scanned";
+bool describesSystem(const struct stat& info) { return pseudoDevices().count(info.st_dev) != 0; }
+
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
   if (visitor.Problem) visitor.Problem(dos, text);
 }
@@ -174,6 +179,10 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
         continue;
       }
       if (!S_ISREG(info.st_mode)) continue;
+      if (describesSystem(info)) {
+        problem(visitor, dos, kDescribesSystem);
+        continue;
+      }
       fileHost = resolvedPath(host);
       if (fileHost.empty()) continue;
     }
@@ -208,6 +217,10 @@ void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool su
     problem(visitor, dosPath, "does not exist");
     return;
   }
+  if (describesSystem(info)) {
+    problem(visitor, dosPath, kDescribesSystem);
+    return;
+  }
   if (S_ISREG(info.st_mode)) {
     const size_t slash = dosPath.find_last_of("\\:");
     const std::string dosName = slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
@@ -216,10 +229,6 @@ void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool su
   }
   if (!isDirectory(info)) {
     problem(visitor, dosPath, "is not a file or a directory");
-    return;
-  }
-  if (OnPseudoFileSystem(hostPath)) {
-    problem(visitor, dosPath, "describes the running system and is not scanned");
     return;
   }
   const std::string canonical = resolvedPath(hostPath);

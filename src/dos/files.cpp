@@ -32,6 +32,16 @@ Descriptor openToRead(const std::string& host, int flags) {
   return Descriptor(::open(host.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | flags));
 }
 
+// "/proc/PID/exe": the kernel's own link to the file a process runs, which
+// opens that very file even when it was deleted or renamed. No user can
+// plant it, so it is the one link followed.
+bool isProgramOfProcess(std::string_view host) {
+  constexpr std::string_view kProc = "/proc/", kExe = "/exe";
+  if (!host.starts_with(kProc) || !host.ends_with(kExe)) return false;
+  const std::string_view pid = host.substr(kProc.size(), host.size() - kProc.size() - kExe.size());
+  return !pid.empty() && std::ranges::all_of(pid, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool isRegular(int fd, struct stat& info) { return fstat(fd, &info) == 0 && S_ISREG(info.st_mode); }
 
 // A directory, a FIFO or a device counts as missing.
@@ -291,7 +301,7 @@ int64_t Nanoseconds(const timespec& time) {
 
 Descriptor OpenHostFile(const std::string& hostPath, HostFileRead& read) {
   read = HostFileRead{};
-  Descriptor fd = openToRead(hostPath, O_NOFOLLOW);
+  Descriptor fd = openToRead(hostPath, isProgramOfProcess(hostPath) ? 0 : O_NOFOLLOW);
   struct stat info {};
   if (!fd.Valid()) {
     read.Error = errno;

@@ -51,8 +51,9 @@ bool SendAll(int socket, std::string_view bytes);
 bool RegularFileExists(std::string_view dosPath);
 
 // A file named by its host path, which no drive need hold, is opened for
-// reading only when it is a regular file: never through a symbolic link,
-// never waiting on a FIFO or a device.
+// reading only when it is a regular file: never through a symbolic link
+// (but for a process's own /proc/PID/exe), never waiting on a FIFO or a
+// device.
 enum class HostFileResult { Read, Missing, CannotOpen, NotRegular, TooLarge, CannotRead };
 struct HostFileRead {
   HostFileResult Result = HostFileResult::Read;

@@ -10,8 +10,9 @@ std::string UpperCaseNational(std::string_view text);
 char UpperCaseNationalChar(char ch);
 
 // Text from outside (a path, a daemon's answer, a record) made safe to
-// show: every control byte becomes "?", so nothing written reaches a
-// terminal as a command.
+// show: every control byte, and every C1 control written in UTF-8 (C2 80
+// to C2 9F), becomes "?", so nothing written reaches a terminal as a
+// command. Other bytes, PC glyphs and UTF-8 letters, stay as they are.
 std::string PrintableText(std::string_view text);
 
 // Lines of at most `width` characters (UTF-8 counted by character), broken

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,6 +102,13 @@ class RootOverUser : public ::testing::Test {
   }
 
   fs::path root_;
+
+ public:
+  // Keeps what a case started (a running program, say) until the test ends.
+  void keep(std::shared_ptr<void> thing) { kept_.push_back(std::move(thing)); }
+
+ private:
+  std::vector<std::shared_ptr<void>> kept_;
 };
 
 // One row: what the user plants, what root runs, and what must hold after.
@@ -264,3 +274,72 @@ TEST_F(RootSafety, OnlyWhatWasScannedIsMoved) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program of the user's that is running: a copy of sleep carrying a test
+// virus after its code, started as the user under `name`. It is stopped at
+// the end of the test.
+class RunningUserProgram {
+ public:
+  RunningUserProgram(const RootOverUser& t, const std::string& name) {
+    const std::string path = t.host("user/" + name);
+    fs::copy_file("/bin/sleep", path);
+    std::ofstream(path, std::ios::app | std::ios::binary) << MarkerText("Eicar");
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    EXPECT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+    t.asUser("'./" + name + "' 120 >/dev/null 2>&1 </dev/null & echo $! > program.pid");
+    pid_ = std::stoi(FileText(t.host("user/program.pid")));
+    fs::remove(t.host("user/program.pid"));
+    // Started is not yet running the file: wait until the process has
+    // taken it as its program.
+    const std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
+    for (int tries = 0; tries < 500; ++tries) {
+      std::error_code error;
+      if (fs::read_symlink(exe, error) == path) return;
+      usleep(10'000);
+    }
+    ADD_FAILURE() << name << " did not start";
+  }
+  ~RunningUserProgram() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  RunningUserProgram(const RunningUserProgram&) = delete;
+  RunningUserProgram& operator=(const RunningUserProgram&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Holes outside the move itself: the report, the memory check, /proc.
+const RootCase kSmallHoleCases[] = {
+    {"a report named by a planted link to root's file leaves that file whole",
+     [](RootOverUser& t) {
+       std::ofstream(t.host("secret/important")) << "root's own data\n";
+       t.asUser("ln -s '" + t.host("secret/important") + "' r.rpt");
+     },
+     "SCAN.EXE", {"C:\\", "/REPORT", "C:\\R.RPT"}, 2, "Cannot write the report",
+     [](const RootOverUser& t) { EXPECT_TRUE(fs::is_symlink(t.host("user/r.rpt"))); }},
+    {"a running program named as if deleted is still checked",
+     [](RootOverUser& t) { t.keep(std::make_shared<RunningUserProgram>(t, "x (deleted)")); }, "SCAN.EXE",
+     {"NUL"}, 1, "Found virus Zorvalink.Test.Eicar-1", nullptr},
+    {"a running program whose file was deleted is still checked",
+     [](RootOverUser& t) {
+       t.keep(std::make_shared<RunningUserProgram>(t, "gone"));
+       fs::remove(t.host("user/gone"));
+     },
+     "SCAN.EXE", {"NUL"}, 1, "Found virus Zorvalink.Test.Eicar-1", nullptr},
+    {"a link in the tree to a /proc file is not read",
+     [](RootOverUser& t) { t.asUser("mkdir links && ln -s /proc/self/environ links/env.txt"); }, "SCAN.EXE",
+     {"C:\\LINKS", "/NOMEM"}, 2, "ENV.TXT - describes the running system and is not scanned", nullptr},
+    {"a /proc file named as the target is not read",
+     [](RootOverUser& t) { t.asUser("ln -s /proc/self/status status.txt"); }, "SCAN.EXE",
+     {"C:\\STATUS.TXT", "/NOMEM"}, 2, "STATUS.TXT - describes the running system and is not scanned", nullptr},
+};
+
+}  // namespace
+
+TEST_F(RootSafety, TheSmallerHolesAreClosed) {
+  for (const RootCase& c : kSmallHoleCases) expectSafe(c);
+}

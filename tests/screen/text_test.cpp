@@ -31,6 +31,8 @@ TEST(PrintableText, ReplacesEveryControlByte) {
   EXPECT_EQ(PrintableText("C:\\WORK\x1B[2J\r\n\t\x7F."), "C:\\WORK?[2J????.");
   EXPECT_EQ(PrintableText(std::string("a\0b", 3)), "a?b");
   EXPECT_EQ(PrintableText(" ~\x80\xFF caf\xC3\xA9"), " ~\x80\xFF caf\xC3\xA9");
+  // C1 controls in UTF-8 are one "?" each; C2 with a letter after it stays.
+  EXPECT_EQ(PrintableText("a\xC2\x9B" "31mb\xC2\x85\xC2\x9F\xC2\xA0\xC2"), "a?31mb??\xC2\xA0\xC2");
 }
 
 }  // namespace
