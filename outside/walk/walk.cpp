@@ -101,6 +101,13 @@ std::string resolvedPath(const std::string& link) {
   return path;
 }
 
+bool isSkipped(const WalkVisitor& visitor, const std::string& hostDir) {
+  struct stat skipped {};
+  struct stat here {};
+  return !visitor.Skipped.empty() && stat(visitor.Skipped.c_str(), &skipped) == 0 &&
+         lstat(hostDir.c_str(), &here) == 0 && skipped.st_dev == here.st_dev && skipped.st_ino == here.st_ino;
+}
+
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
   if (visitor.Problem) visitor.Problem(dos, text);
 }
@@ -162,7 +169,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, bool s
     }
   }
   for (const auto& [host, dos] : directories) {
-    if (OnPseudoFileSystem(host)) continue;
+    if (OnPseudoFileSystem(host) || isSkipped(visitor, host)) continue;
     if (depth + 1 >= kMaxDepth) {
       problem(visitor, dos, "lies too deep to be scanned");
       continue;
