@@ -5,6 +5,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -427,6 +428,36 @@ TEST_F(QuarantineStore, AnotherFileSystemIsCrossedByACopy) {
   std::set<std::string> left;
   for (const auto& item : fs::directory_iterator(files_)) left.insert(item.path().filename().string());
   EXPECT_EQ(left, std::set<std::string>{"EICAR.COM"}) << "no temporary copy is left beside it";
+}
+
+TEST_F(QuarantineStore, AStoppedRunsRecordIsTidiedWhileItsFileStaysPut) {
+  makeFile("V.COM", "virus");
+  makeFile("W.COM", "virus");
+  quarantine("V.COM");
+  // A run stopped after writing its record, before the file moved.
+  const int number = quarantine("W.COM");
+  const std::string record = FileText(store_ + "/" + std::to_string(number) + ".rec");
+  std::string problem;
+  ASSERT_TRUE(restore(number, problem)) << problem;
+  std::ofstream(store_ + "/" + std::to_string(number) + ".rec", std::ios::binary) << record;
+  std::vector<QuarantineEntry> entries;
+  ASSERT_TRUE(ListQuarantine(entries, problem)) << problem;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_FALSE(entries[1].Damaged) << entries[1].Problem;
+  EXPECT_TRUE(entries[1].Tidied);
+  EXPECT_EQ(listedNumbers(), std::vector<int>{1}) << "listed once, then gone";
+  EXPECT_EQ(FileText(path("W.COM")), "virus");
+}
+
+TEST_F(QuarantineStore, ExtendedAttributesComeBack) {
+  const std::string original = makeFile("V.COM", "virus");
+  if (setxattr(original.c_str(), "user.origin", "mail", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const int number = quarantine("V.COM");
+  std::string problem;
+  ASSERT_TRUE(restore(number, problem)) << problem;
+  char value[16] = {};
+  EXPECT_EQ(getxattr(original.c_str(), "user.origin", value, sizeof value), 4);
+  EXPECT_STREQ(value, "mail");
 }
 
 TEST(QuarantineDirectory, FollowsTheEnvironment) {
