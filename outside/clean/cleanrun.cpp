@@ -51,6 +51,7 @@ int listQuarantine(ProgramOutput& out) {
     WriteLine(out, number + dateText(e.QuarantinedAt) + "  " + e.VirusName);
     WriteLine(out, "       " + shownOriginal(e));
     if (e.Damaged) WriteLine(out, "       damaged, cannot be restored: " + e.Problem);
+    if (e.Tidied) WriteLine(out, "       left by a run that was stopped before the file moved; the file is still there, the entry is removed.");
   }
   if (!entries.empty()) WriteLine(out, "CLEAN.EXE /RESTORE n puts entry n back where it was.");
   return kCleanDone;
@@ -105,6 +106,8 @@ class CleanRun : public TargetRun {
       problem = "Name the virus to remove as [tag], or give /GENERIC to remove any.";
       return false;
     }
+    if (!QuarantineUsable(problem)) return false;
+    SkippedDirectory = QuarantineDirectory();
     WriteLine(Out, "Removing " + (Generic ? std::string("every virus") : "virus " + Tag) + " from " +
                        Tail.Targets.front() + (Tail.Targets.size() > 1 ? " and more" : ""));
     // The remover takes everything below its target: the drives and

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include "dos/descriptor.h"
 #include "dos/files.h"
 #include "dos/paths.h"
+#include "outside/quarantine/quarantine_data.h"
+#include "outside/quarantine/quarantine_place.h"
 #include "outside/quarantine/quarantine_record.h"
 #include "outside/quarantine/scanned.h"
 #include "screen/text.h"
@@ -30,6 +33,7 @@ constexpr int kMaxNumberTries = 1000;
 constexpr size_t kCopyChunk = 64 * 1024;
 constexpr mode_t kPermissionBits = 07777;
 constexpr mode_t kDataMode = 0600;  // the data file holds a virus
+constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 std::string failure(const std::string& what, const std::string& path, int error) {
@@ -112,29 +116,27 @@ std::string noDirectoryText() {
   return std::string("No place for the quarantine: set ") + kQuarantineVariable + " or HOME.";
 }
 
+// Creates the store when missing and refuses one that another user could
+// change: records are trusted, and data written, only there.
 bool makeDirectory(const std::string& dir, std::string& problem) {
   if (dir.empty()) {
     problem = noDirectoryText();
     return false;
   }
-  if (dir.front() != '/') {
-    problem = std::string("The quarantine directory must be an absolute path: ") + PrintableText(dir);
+  Descriptor fd;
+  bool missing = false;
+  return OpenQuarantinePlace(dir, true, fd, missing, problem);
+}
+
+// The store as it is, for reading its entries; `missing` when there is none yet.
+bool trustedStore(const std::string& dir, bool& missing, std::string& problem) {
+  missing = false;
+  if (dir.empty()) {
+    problem = noDirectoryText();
     return false;
   }
-  for (size_t slash = dir.find('/', 1);; slash = dir.find('/', slash + 1)) {
-    const std::string part = dir.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      problem = failure("Cannot create the quarantine directory", part, errno);
-      return false;
-    }
-    if (slash == std::string::npos) break;
-  }
-  struct stat info {};
-  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    problem = "The quarantine directory is not a directory: " + PrintableText(dir);
-    return false;
-  }
-  return true;
+  Descriptor fd;
+  return OpenQuarantinePlace(dir, false, fd, missing, problem) || missing;
 }
 
 // The number in a name "N<suffix>", N from 1 with no leading zero.
@@ -167,7 +169,9 @@ bool numbersInDirectory(const std::string& dir, std::initializer_list<std::strin
 
 // Takes the next number by creating its record exclusively, so two runs at
 // once never share one, and makes the record durable before any data moves.
-bool createRecord(const std::string& dir, QuarantineEntry& entry, std::string& problem) {
+// `held` keeps the record locked until the data is in: a record without
+// data and without a lock is what a stopped run left.
+bool createRecord(const std::string& dir, QuarantineEntry& entry, Descriptor& held, std::string& problem) {
   std::set<int> numbers;
   if (!numbersInDirectory(dir, {".rec", ".dat", ".tmp"}, numbers, problem)) return false;
   const int highest = numbers.empty() ? 0 : *numbers.rbegin();
@@ -180,12 +184,13 @@ bool createRecord(const std::string& dir, QuarantineEntry& entry, std::string& p
       problem = failure("Cannot create", path, errno);
       return false;
     }
-    if (!WriteAll(fd.Get(), QuarantineRecordText(entry)) || fsync(fd.Get()) != 0 || !fd.Close()) {
+    if (flock(fd.Get(), LOCK_EX) != 0 || !WriteAll(fd.Get(), QuarantineRecordText(entry)) || fsync(fd.Get()) != 0) {
       problem = failure("Cannot write", path, errno);
       unlink(path.c_str());
       return false;
     }
     syncDirectory(dir);
+    held = std::move(fd);
     return true;
   }
   problem = "No free entry number in the quarantine directory " + PrintableText(dir);
@@ -297,104 +302,148 @@ bool absoluteHostPath(const std::string& hostPath, std::string& absolute, std::s
   return true;
 }
 
+// Rewrites the data just moved in into the sealed form, with the file's
+// extended attributes and its set-ID bits, which a restore then finds in
+// the data itself. Should this fail, the data stays as the file itself,
+// still restorable.
+void sealStoredData(const std::string& dir, int in, const QuarantineEntry& entry) {
+  const std::string temporary = entryPath(dir, entry.Number, ".tmp");
+  Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kDataMode));
+  if (!out.Valid()) return;
+  uint64_t copied = 0;
+  std::string attribute;
+  const bool sealed = WriteSealed(in, out.Get(), entry.Mode & kSetIdBits, copied) && copied == entry.Size &&
+                      CopyExtendedAttributes(in, out.Get(), true, attribute) && fsync(out.Get()) == 0 &&
+                      out.Close() && rename(temporary.c_str(), entryPath(dir, entry.Number, ".dat").c_str()) == 0;
+  if (!sealed) {
+    unlink(temporary.c_str());
+    return;
+  }
+  syncDirectory(dir);
+}
+
 // ---- Putting data back ----
 
 std::string takenText(const std::string& original) {
   return "Not restored: something is already at " + PrintableText(original) + "; move it away first.";
 }
 
-// The owner first, since a change of owner clears a set-user-ID bit the mode
-// may carry; the times last.
-bool giveBackMetadata(int fd, const QuarantineEntry& entry, std::string& problem) {
-  const auto cannot = [&](const char* what) {
-    problem = failure(std::string("Cannot give back the ") + what + " of", entry.OriginalHost, errno);
+void syncDirectoryAt(int parent) {
+  Descriptor fd(openat(parent, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.Valid()) fsync(fd.Get());
+}
+
+// The set-ID bits and file capabilities come back only when the data
+// itself still carries them and this user wrote it: a record is only text,
+// and alone it never grants them.
+mode_t grantedMode(const QuarantineEntry& entry, const struct stat& data, mode_t sealedSetId) {
+  const mode_t setId = data.st_uid == geteuid() ? entry.Mode & sealedSetId & kSetIdBits : 0;
+  return static_cast<mode_t>((entry.Mode & ~kSetIdBits) | setId);
+}
+
+// The owner first, since a change of owner clears set-ID bits and file
+// capabilities; the times last.
+bool giveBackMetadata(int data, const struct stat& dataInfo, mode_t sealedSetId, int fd, const QuarantineEntry& entry,
+                      std::string& problem) {
+  const auto cannot = [&](const std::string& what) {
+    problem = failure("Cannot give back the " + what + " of", entry.OriginalHost, errno);
     return false;
   };
   if (fchown(fd, entry.Uid, entry.Gid) != 0) return cannot("owner");
-  if (fchmod(fd, entry.Mode) != 0) return cannot("mode");
+  if (fchmod(fd, grantedMode(entry, dataInfo, sealedSetId)) != 0) return cannot("mode");
+  std::string attribute;
+  if (!CopyExtendedAttributes(data, fd, dataInfo.st_uid == geteuid(), attribute))
+    return cannot("extended attribute " + PrintableText(attribute));
   const timespec times[2] = {timespecOf(entry.AccessedNs), timespecOf(entry.ModifiedNs)};
   if (futimens(fd, times) != 0) return cannot("times");
   return true;
 }
 
-// Another file system: a whole copy, with its owner, mode and times and made
-// durable under a hidden name beside the original, is renamed into place
-// without replacing anything; only then does the quarantined copy go.
-bool copyOutOfStore(const std::string& dir, const std::string& data, int in, const QuarantineEntry& entry,
-                    std::string& problem) {
-  const std::string& original = entry.OriginalHost;
-  const std::string parent = HostDirectoryOf(original);
-  std::string temporary = parent + "/.zorvalink-restore-XXXXXX";
-  Descriptor out(mkostemp(temporary.data(), O_CLOEXEC));
-  if (!out.Valid()) {
-    problem = failure("Cannot create a file in", parent, errno);
-    return false;
-  }
+// Fills `out` with the file as it was, its owner, mode, attributes and
+// times included, and makes it durable.
+bool writeRestored(int data, const struct stat& dataInfo, int out, const QuarantineEntry& entry,
+                   std::string& problem) {
   uint64_t copied = 0;
-  struct stat info {};
-  if (!copyData(in, out.Get(), copied) || fstat(in, &info) != 0 || copied != static_cast<uint64_t>(info.st_size)) {
-    problem = failure("Cannot copy", data, errno);
-    unlink(temporary.c_str());
+  mode_t sealedSetId = 0;
+  if (!WriteUnsealed(data, out, copied, sealedSetId)) {
+    problem = failure("Cannot copy the quarantined data of", entry.OriginalHost, errno);
     return false;
   }
-  if (!giveBackMetadata(out.Get(), entry, problem)) {
-    unlink(temporary.c_str());
+  if (!giveBackMetadata(data, dataInfo, sealedSetId, out, entry, problem)) return false;
+  if (fsync(out) != 0) {
+    problem = failure("Cannot write", entry.OriginalHost, errno);
     return false;
   }
-  if (fsync(out.Get()) != 0 || !out.Close()) {
-    problem = failure("Cannot write", temporary, errno);
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (const int error = moveWithoutReplacing(temporary, original); error != 0) {
-    problem = error == EEXIST ? takenText(original) : failure("Cannot rename", temporary, error);
-    unlink(temporary.c_str());
-    return false;
-  }
-  syncDirectory(parent);
-  unlink(data.c_str());
-  syncDirectory(dir);
   return true;
 }
 
-// The data file gets its owner, mode and times while still in the store
-// (whose directory only its owner may enter), so one rename finishes the job.
-bool moveOutOfStore(const std::string& dir, const std::string& data, int in, const QuarantineEntry& entry,
-                    std::string& problem) {
-  if (!giveBackMetadata(in, entry, problem)) {
-    fchmod(in, kDataMode);
+// Moves into the directory held open without replacing anything; 0 or an errno.
+int placeWithoutReplacing(const std::string& from, int parent, const std::string& name) {
+  if (renameat2(AT_FDCWD, from.c_str(), parent, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  if (linkat(AT_FDCWD, from.c_str(), parent, name.c_str(), 0) != 0) return errno;
+  unlink(from.c_str());
+  return 0;
+}
+
+// Another file system: the copy is made there as a file without a name,
+// which a stopped run cannot leave behind, and is named last, never over
+// anything.
+bool restoreAcross(int data, const struct stat& dataInfo, int parent, const std::string& name,
+                   const QuarantineEntry& entry, std::string& problem) {
+  Descriptor out(openat(parent, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kDataMode));
+  if (!out.Valid()) {
+    problem = failure("Cannot create a file in", HostDirectoryOf(entry.OriginalHost), errno);
     return false;
   }
-  const int error = moveWithoutReplacing(data, entry.OriginalHost);
-  if (error == 0) {
-    syncDirectory(HostDirectoryOf(entry.OriginalHost));
-    syncDirectory(dir);
-    return true;
+  if (!writeRestored(data, dataInfo, out.Get(), entry, problem)) return false;
+  const std::string self = "/proc/self/fd/" + std::to_string(out.Get());
+  if (linkat(AT_FDCWD, self.c_str(), parent, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    problem = errno == EEXIST ? takenText(entry.OriginalHost) : failure("Cannot create", entry.OriginalHost, errno);
+    return false;
   }
-  fchmod(in, kDataMode);
-  if (error == EXDEV) return copyOutOfStore(dir, data, in, entry, problem);
-  problem = error == EEXIST ? takenText(entry.OriginalHost) : failure("Cannot move", data, error);
+  return true;
+}
+
+// The file is made again inside the store and renamed across into the
+// directory held open, so a stopped restore leaves nothing outside the
+// store, and the next restore of the entry removes what it left inside.
+bool putBack(const std::string& dir, int data, const struct stat& dataInfo, int parent, const std::string& name,
+             const QuarantineEntry& entry, std::string& problem) {
+  const std::string temporary = entryPath(dir, entry.Number, ".tmp");
+  unlink(temporary.c_str());
+  Descriptor out(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kDataMode));
+  if (!out.Valid()) {
+    problem = failure("Cannot create", temporary, errno);
+    return false;
+  }
+  if (!writeRestored(data, dataInfo, out.Get(), entry, problem) || !out.Close()) {
+    if (problem.empty()) problem = failure("Cannot write", temporary, errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  const int error = placeWithoutReplacing(temporary, parent, name);
+  if (error == 0) return true;
+  unlink(temporary.c_str());
+  if (error == EXDEV) return restoreAcross(data, dataInfo, parent, name, entry, problem);
+  problem = error == EEXIST ? takenText(entry.OriginalHost) : failure("Cannot move", temporary, error);
   return false;
 }
 
-// Never overwrites a user's file, and says so when the place to put it back is gone.
-bool originalPlaceFree(const std::string& original, std::string& problem) {
-  struct stat there {};
-  if (lstat(original.c_str(), &there) == 0) {
-    problem = takenText(original);
-    return false;
-  }
-  const int error = errno;
-  const std::string parent = HostDirectoryOf(original);
-  struct stat folder {};
-  if (stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
-    problem = "Not restored: the directory " + PrintableText(parent) + " is gone.";
-    return false;
-  }
-  if (error != ENOENT) {
-    problem = failure("Cannot check", original, error);
-    return false;
-  }
+// A record whose data never came while the file is still where it was: a
+// run stopped between the two steps. A run still at work holds the
+// record's lock; without it, removing the record loses nothing.
+bool leftByStoppedRun(const std::string& dir, const QuarantineEntry& entry) {
+  struct stat original {};
+  struct stat data {};
+  if (lstat(entry.OriginalHost.c_str(), &original) != 0) return false;
+  const std::string record = entryPath(dir, entry.Number, ".rec");
+  Descriptor fd(open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!fd.Valid() || flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  if (lstat(entryPath(dir, entry.Number, ".dat").c_str(), &data) == 0) return false;
+  unlink(entryPath(dir, entry.Number, ".tmp").c_str());
+  unlink(record.c_str());
+  syncDirectory(dir);
   return true;
 }
 
@@ -459,10 +508,12 @@ bool QuarantineFile(const MoveRequest& file, const std::string& virusName, Quara
   entry.ModifiedNs = Nanoseconds(info.st_mtim);
   entry.AccessedNs = Nanoseconds(info.st_atim);
   entry.Size = static_cast<uint64_t>(info.st_size);
-  if (!createRecord(dir, entry, problem)) return false;
+  Descriptor recordLock;
+  if (!createRecord(dir, entry, recordLock, problem)) return false;
   const MoveResult result = moveIntoStore(dir, original, in, entry, problem);
   GiveBackLease(in.File.Get());
   if (result == MoveResult::LeftInPlace) removeRecord(dir, entry.Number);
+  if (result == MoveResult::Moved) sealStoredData(dir, in.File.Get(), entry);
   return result == MoveResult::Moved;
 }
 
@@ -471,15 +522,18 @@ bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, con
   return QuarantineFile(MoveRequest{hostPath, dosPath, {}, {}}, virusName, entry, problem);
 }
 
+bool QuarantineUsable(std::string& problem) {
+  const std::string dir = QuarantineDirectory();
+  bool missing = false;
+  return dir.empty() || trustedStore(dir, missing, problem);
+}
+
 bool ListQuarantine(std::vector<QuarantineEntry>& entries, std::string& problem) {
   entries.clear();
   const std::string dir = QuarantineDirectory();
-  if (dir.empty()) {
-    problem = noDirectoryText();
-    return false;
-  }
-  struct stat info {};
-  if (stat(dir.c_str(), &info) != 0 && errno == ENOENT) return true;
+  bool missing = false;
+  if (!trustedStore(dir, missing, problem)) return false;
+  if (missing) return true;
   std::set<int> numbers;
   if (!numbersInDirectory(dir, {".rec"}, numbers, problem)) return false;
   for (const int number : numbers) {
@@ -494,7 +548,8 @@ bool ListQuarantine(std::vector<QuarantineEntry>& entries, std::string& problem)
       entry.Damaged = true;
       entry.Problem = why;
     } else if (lstat(entryPath(dir, number, ".dat").c_str(), &data) != 0 || !S_ISREG(data.st_mode)) {
-      entry.Damaged = true;
+      entry.Tidied = leftByStoppedRun(dir, entry);
+      entry.Damaged = !entry.Tidied;
       entry.Problem = "its data file is missing";
     }
     entries.push_back(std::move(entry));
@@ -505,27 +560,36 @@ bool ListQuarantine(std::vector<QuarantineEntry>& entries, std::string& problem)
 bool RestoreFromQuarantine(int number, QuarantineEntry& entry, std::string& problem) {
   entry = QuarantineEntry{};
   const std::string dir = QuarantineDirectory();
-  if (dir.empty()) {
-    problem = noDirectoryText();
-    return false;
-  }
+  bool storeMissing = false;
+  if (!trustedStore(dir, storeMissing, problem)) return false;
   const std::string named = "Entry " + std::to_string(number);
   bool missing = true;
   std::string why;
-  if (number < 1 || number > kMaxNumber || !readRecord(dir, number, entry, missing, why)) {
+  if (storeMissing || number < 1 || number > kMaxNumber || !readRecord(dir, number, entry, missing, why)) {
     problem = missing ? "No entry " + std::to_string(number) + " in the quarantine."
                       : named + " cannot be restored: " + why + ".";
     return false;
   }
-  if (!originalPlaceFree(entry.OriginalHost, problem)) return false;
+  Descriptor parent;
+  std::string name;
+  if (!OpenRestorePlace(entry.OriginalHost, entry.Uid, parent, name, problem)) return false;
+  struct stat there {};
+  const int looked = fstatat(parent.Get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW);
+  if (looked == 0 || errno != ENOENT) {
+    problem = looked == 0 ? takenText(entry.OriginalHost) : failure("Cannot check", entry.OriginalHost, errno);
+    return false;
+  }
   const std::string data = entryPath(dir, number, ".dat");
   HostFileRead opened;
   const Descriptor in = OpenHostFile(data, opened);
-  if (!in.Valid()) {
+  struct stat dataInfo {};
+  if (!in.Valid() || fstat(in.Get(), &dataInfo) != 0) {
     problem = named + " cannot be restored: its data file is missing.";
     return false;
   }
-  if (!moveOutOfStore(dir, data, in.Get(), entry, problem)) return false;
+  if (!putBack(dir, in.Get(), dataInfo, parent.Get(), name, entry, problem)) return false;
+  syncDirectoryAt(parent.Get());
+  unlink(data.c_str());
   removeRecord(dir, number);
   return true;
 }

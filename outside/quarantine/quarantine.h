@@ -15,8 +15,12 @@ constexpr const char* kQuarantineVariable = "ZORVALIN_QUARANTINE";
 // $ZORVALIN_QUARANTINE when set, else $XDG_DATA_HOME/zorvalink/quarantine
 // (when that is absolute), else $HOME/.local/share/zorvalink/quarantine;
 // "" when none of them is known. The directory is created (0700) by the
-// first file quarantined.
+// first file quarantined. It and the directories above it up to a
+// root-owned one must belong to the user or to root, be writable by no
+// one else and be no link, or it is not used.
 std::string QuarantineDirectory();
+// False, with why, when the quarantine directory exists but is not safe to use.
+bool QuarantineUsable(std::string& problem);
 
 struct QuarantineEntry {
   int Number = 0;             // 1, 2, ... never reused while the entry exists
@@ -32,6 +36,9 @@ struct QuarantineEntry {
   // listed, with why; it cannot be restored.
   bool Damaged = false;
   std::string Problem;
+  // A record a stopped run left while the file stayed where it was: listed
+  // once, and removed.
+  bool Tidied = false;
 };
 
 // A file to move as the scan read it and the walk reached it.
@@ -57,6 +64,8 @@ bool QuarantineFile(const std::string& hostPath, const std::string& dosPath, con
                     QuarantineEntry& entry, std::string& problem);
 // Every entry, damaged ones included, by number; an absent store is empty.
 bool ListQuarantine(std::vector<QuarantineEntry>& entries, std::string& problem);
-// Puts entry `number` back where it came from, with its owner, mode and
-// times; refuses when anything is at that path now or its directory is gone.
+// Puts entry `number` back where it came from, with its owner, mode,
+// extended attributes and times; refuses when anything is at that path now,
+// its directory is gone, or the way there passes a link or a directory of
+// another user's.
 bool RestoreFromQuarantine(int number, QuarantineEntry& entry, std::string& problem);

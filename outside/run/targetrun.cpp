@@ -68,6 +68,7 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
   visitor.Note = [&](const std::string& dosPath, const std::string& note) {
     WriteLine(Out, "    " + dosPath + " - " + note);
   };
+  visitor.Skipped = SkippedDirectory;
   WalkTarget(target.Host, target.Dos, Subdirectories, visitor);
 }
 

@@ -46,6 +46,7 @@ class TargetRun {
   bool Subdirectories = true;
   uint64_t Problems = 0;  // errors that are not a file's verdict
   SignatureSummary Signatures;  // what the engine loaded, once it is open
+  std::string SkippedDirectory;  // never walked into: the quarantine, whose files are known
 
   // No target names a file or a directory: the engine needs only the
   // program's own signatures.

@@ -103,6 +103,8 @@ class ScanRun : public TargetRun {
     Fast = HasSwitch(Tail, "FAST");
     Bell = HasSwitch(Tail, "BELL");
     Quarantine = HasSwitch(Tail, "D");
+    if (Quarantine && !QuarantineUsable(problem)) return false;
+    SkippedDirectory = QuarantineDirectory();
     return true;
   }
 

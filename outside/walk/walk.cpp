@@ -125,6 +125,13 @@ WalkFile namedFile(const std::string& hostPath, const std::string& dos, const st
 constexpr const char* kDescribesSystem = "describes the running system and is not scanned";
 bool describesSystem(const struct stat& info) { return pseudoDevices().count(info.st_dev) != 0; }
 
+bool isSkipped(const WalkVisitor& visitor, const std::string& hostDir) {
+  struct stat skipped {};
+  struct stat here {};
+  return !visitor.Skipped.empty() && stat(visitor.Skipped.c_str(), &skipped) == 0 &&
+         lstat(hostDir.c_str(), &here) == 0 && skipped.st_dev == here.st_dev && skipped.st_ino == here.st_ino;
+}
+
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
   if (visitor.Problem) visitor.Problem(dos, text);
 }
@@ -193,7 +200,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
     }
   }
   for (const auto& [host, dos] : directories) {
-    if (OnPseudoFileSystem(host)) continue;
+    if (OnPseudoFileSystem(host) || isSkipped(visitor, host)) continue;
     if (depth + 1 >= kMaxDepth) {
       problem(visitor, dos, "lies too deep to be scanned");
       continue;

@@ -26,6 +26,8 @@ struct WalkVisitor {
   std::function<void(const std::string& dosPath, const std::string& problem)> Problem;
   // Worth a line but no error: a link that leads nowhere names no file.
   std::function<void(const std::string& dosPath, const std::string& note)> Note;
+  // A host directory never entered (the quarantine, whose files are known); may be "".
+  std::string Skipped;
 };
 
 // `hostPath` and `dosPath` name the same place. Files come in name order,

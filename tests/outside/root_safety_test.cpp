@@ -84,6 +84,7 @@ class RootOverUser : public ::testing::Test {
                                             "ZORVALIN_QUARANTINE=" + host("quarantine"),
                                             "XDG_CACHE_HOME=" + host("cache")};
     environment.insert(environment.end(), extra.begin(), extra.end());
+    environment.insert(environment.end(), runEnvironment_.begin(), runEnvironment_.end());
     return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("user"));
   }
 
@@ -103,6 +104,25 @@ class RootOverUser : public ::testing::Test {
 
   fs::path root_;
 
+  // Settings a case plants for every later run, after the usual ones.
+  std::vector<std::string> runEnvironment_;
+
+  // Writes a file into the quarantine as `owner`, as a user who could
+  // write there would.
+  void plantInQuarantine(const std::string& name, const std::string& bytes, uid_t owner) const {
+    const std::string path = host("quarantine/" + name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+  }
+  // A record sending entry `number` to `relative` as a set-user-ID
+  // program of root's.
+  void plantSetUidRecord(int number, const std::string& relative, const std::string& data, uid_t owner) const {
+    const std::string text = "format=1\nhost=" + host(relative) +
+                             "\ndos=C:\\EVIL\nvirus=Forged\nquarantined=0\nuid=0\ngid=0\nmode=4755\n"
+                             "modified-ns=0\naccessed-ns=0\nsize=" + std::to_string(data.size()) + "\n";
+    plantInQuarantine(std::to_string(number) + ".rec", text, owner);
+    plantInQuarantine(std::to_string(number) + ".dat", data, owner);
+  }
  public:
   // Keeps what a case started (a running program, say) until the test ends.
   void keep(std::shared_ptr<void> thing) { kept_.push_back(std::move(thing)); }
@@ -270,6 +290,101 @@ TEST_F(RootSafety, OnlyWhatWasScannedIsMoved) {
     expectSafe(c);
     TearDown();
     SetUp();
+  }
+}
+
+// The quarantine root keeps: refused unless no other user can change it,
+// and restores that land only where the file came from.
+bool SetUserId(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && (info.st_mode & S_ISUID) != 0;
+}
+
+const RootCase kQuarantineCases[] = {
+    {"a quarantine directory another user owns is refused",
+     [](RootOverUser& t) {
+       t.userInfected("virus.com");
+       ASSERT_EQ(chown(t.host("quarantine").c_str(), kNobody, kNobody), 0);
+     },
+     "CLEAN.EXE", {"C:\\", "[Eicar]"}, 2, "belongs to another user",
+     [](const RootOverUser& t) {
+       EXPECT_TRUE(fs::exists(t.host("user/virus.com")));
+       EXPECT_EQ(t.quarantined(), 0u);
+     }},
+    {"a world-writable quarantine directory is refused, sticky or not",
+     [](RootOverUser& t) {
+       t.userInfected("virus.com");
+       fs::permissions(t.host("quarantine"), fs::perms::all | fs::perms::sticky_bit);
+     },
+     "CLEAN.EXE", {"C:\\", "[Eicar]"}, 2, "can be written by other users",
+     [](const RootOverUser& t) {
+       EXPECT_TRUE(fs::exists(t.host("user/virus.com")));
+       EXPECT_EQ(t.quarantined(), 0u);
+     }},
+    {"a quarantine reached through a link is refused",
+     [](RootOverUser& t) {
+       t.userInfected("virus.com");
+       fs::remove(t.host("quarantine"));
+       fs::create_directory(t.host("elsewhere"));
+       fs::permissions(t.host("elsewhere"), fs::perms::owner_all);
+       fs::create_directory_symlink("elsewhere", t.host("quarantine"));
+     },
+     "CLEAN.EXE", {"C:\\", "[Eicar]"}, 2, "is a symbolic link",
+     [](const RootOverUser& t) {
+       EXPECT_TRUE(fs::exists(t.host("user/virus.com")));
+       EXPECT_TRUE(fs::is_empty(t.host("elsewhere")));
+     }},
+    {"a record forged in the user's quarantine is not trusted",
+     [](RootOverUser& t) {
+       ASSERT_EQ(chown(t.host("quarantine").c_str(), kNobody, kNobody), 0);
+       t.plantSetUidRecord(1, "user/evil", "#!/bin/sh\nid\n", kNobody);
+     },
+     "CLEAN.EXE", {"/RESTORE", "1"}, 2, "belongs to another user",
+     [](const RootOverUser& t) { EXPECT_FALSE(fs::exists(t.host("user/evil"))); }},
+    {"a record alone never makes a set-user-ID file",
+     [](RootOverUser& t) {
+       // Into root's own directory, where root's files may live: the
+       // header asks for the bit, but the data is not root's own.
+       t.plantSetUidRecord(1, "evil", "ZORVALINK-QUARANTINE 1 4000\n", kNobody);
+       t.plantSetUidRecord(2, "evil2", "#!/bin/sh\nid\n", 0);  // an older, plain entry
+     },
+     "CLEAN.EXE", {"/RESTORE", "1"}, 0, "was restored",
+     [](const RootOverUser& t) {
+       EXPECT_TRUE(fs::exists(t.host("evil")));
+       EXPECT_FALSE(SetUserId(t.host("evil")));
+       EXPECT_EQ(t.run("CLEAN.EXE", {"/RESTORE", "2"}).Status, 0);
+       EXPECT_EQ(FileText(t.host("evil2")), "#!/bin/sh\nid\n");
+       EXPECT_FALSE(SetUserId(t.host("evil2")));
+     }},
+    {"a restore through a parent swapped for a link is refused",
+     [](RootOverUser& t) {
+       t.userInfected("dir/virus.com");
+       ASSERT_EQ(t.run("CLEAN.EXE", {"C:\\", "[Eicar]"}).Status, 0);
+       t.asUser("mv dir dir.old && ln -s ../secret dir");
+     },
+     "CLEAN.EXE", {"/RESTORE", "1"}, 2, "is a symbolic link",
+     [](const RootOverUser& t) {
+       EXPECT_FALSE(fs::exists(t.host("secret/virus.com")));
+       EXPECT_EQ(t.quarantined(), 2u) << "the entry stays";
+     }},
+    {"the quarantine under the scanned drive is not reported again",
+     [](RootOverUser& t) {
+       t.userInfected("virus.com");
+       ASSERT_EQ(t.run("CLEAN.EXE", {"C:\\", "[Eicar]"}).Status, 0);
+       t.runEnvironment_ = {"ZORVALIN_DRIVES=C=" + t.host("user") + ";D=" + t.root_.string()};
+     },
+     "SCAN.EXE", {"D:\\", "/A", "/SUB", "/NOMEM"}, 0, "",
+     [](const RootOverUser& t) {
+       EXPECT_EQ(t.quarantined(), 2u);
+       EXPECT_FALSE(fs::exists(t.host("user/virus.com")));
+     }},
+};
+
+TEST_F(RootSafety, TheQuarantineAndRestoresStayRoots) {
+  for (const RootCase& c : kQuarantineCases) {
+    SetUp();  // each case on a fresh tree
+    runEnvironment_.clear();
+    expectSafe(c);
   }
 }
 

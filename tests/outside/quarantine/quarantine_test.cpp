@@ -5,8 +5,10 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "app/reset.h"
+#include "outside/quarantine/quarantine_data.h"
 #include "support/file_text.h"
 #include "support/scoped_environment.h"
 
@@ -55,6 +58,22 @@ bool SetImmutable(const std::string& path, bool on) {
   }
   close(fd);
   return done;
+}
+
+// What a data file gives back on restore.
+std::string StoredBytes(const std::string& data) {
+  const int in = open(data.c_str(), O_RDONLY);
+  FILE* out = std::tmpfile();
+  uint64_t copied = 0;
+  mode_t setIdBits = 0;
+  std::string bytes;
+  if (in >= 0 && out != nullptr && WriteUnsealed(in, fileno(out), copied, setIdBits)) {
+    bytes.resize(copied);
+    if (pread(fileno(out), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) bytes.clear();
+  }
+  if (in >= 0) close(in);
+  if (out != nullptr) std::fclose(out);
+  return bytes;
 }
 
 bool Exists(const std::string& path) {
@@ -131,7 +150,10 @@ class QuarantineStore : public ::testing::Test {
     EXPECT_EQ(entry.Mode, mode);
     const std::string data = store_ + "/" + std::to_string(entry.Number) + ".dat";
     EXPECT_EQ(StatOf(data).st_mode & 07777, 0600u) << "the data file holds a virus";
-    EXPECT_EQ(FileText(data), bytes);
+    const std::string stored = FileText(data);
+    EXPECT_EQ(stored.substr(0, kSealedMagic.size()), kSealedMagic) << "kept sealed, never as the file itself";
+    EXPECT_EQ(stored.find(bytes.substr(0, 64)), std::string::npos);
+    EXPECT_EQ(StoredBytes(data), bytes);
 
     std::vector<QuarantineEntry> entries;
     ASSERT_TRUE(ListQuarantine(entries, problem)) << problem;
@@ -259,7 +281,7 @@ TEST_F(QuarantineStore, RunsAtOnceNeverShareANumber) {
     EXPECT_FALSE(entry.Damaged) << entry.Problem;
     originals.insert(entry.OriginalHost);
     const std::string data = store_ + "/" + std::to_string(entry.Number) + ".dat";
-    EXPECT_EQ(path(FileText(data)), entry.OriginalHost) << "each record goes with its own data";
+    EXPECT_EQ(path(StoredBytes(data)), entry.OriginalHost) << "each record goes with its own data";
   }
   EXPECT_EQ(originals.size(), entries.size());
 }
@@ -406,6 +428,36 @@ TEST_F(QuarantineStore, AnotherFileSystemIsCrossedByACopy) {
   std::set<std::string> left;
   for (const auto& item : fs::directory_iterator(files_)) left.insert(item.path().filename().string());
   EXPECT_EQ(left, std::set<std::string>{"EICAR.COM"}) << "no temporary copy is left beside it";
+}
+
+TEST_F(QuarantineStore, AStoppedRunsRecordIsTidiedWhileItsFileStaysPut) {
+  makeFile("V.COM", "virus");
+  makeFile("W.COM", "virus");
+  quarantine("V.COM");
+  // A run stopped after writing its record, before the file moved.
+  const int number = quarantine("W.COM");
+  const std::string record = FileText(store_ + "/" + std::to_string(number) + ".rec");
+  std::string problem;
+  ASSERT_TRUE(restore(number, problem)) << problem;
+  std::ofstream(store_ + "/" + std::to_string(number) + ".rec", std::ios::binary) << record;
+  std::vector<QuarantineEntry> entries;
+  ASSERT_TRUE(ListQuarantine(entries, problem)) << problem;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_FALSE(entries[1].Damaged) << entries[1].Problem;
+  EXPECT_TRUE(entries[1].Tidied);
+  EXPECT_EQ(listedNumbers(), std::vector<int>{1}) << "listed once, then gone";
+  EXPECT_EQ(FileText(path("W.COM")), "virus");
+}
+
+TEST_F(QuarantineStore, ExtendedAttributesComeBack) {
+  const std::string original = makeFile("V.COM", "virus");
+  if (setxattr(original.c_str(), "user.origin", "mail", 4, 0) != 0) GTEST_SKIP() << "no user attributes here";
+  const int number = quarantine("V.COM");
+  std::string problem;
+  ASSERT_TRUE(restore(number, problem)) << problem;
+  char value[16] = {};
+  EXPECT_EQ(getxattr(original.c_str(), "user.origin", value, sizeof value), 4);
+  EXPECT_STREQ(value, "mail");
 }
 
 TEST(QuarantineDirectory, FollowsTheEnvironment) {

@@ -1,0 +1,180 @@
+#include "outside/quarantine/quarantine_place.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "screen/text.h"
+
+namespace {
+
+constexpr mode_t kPrivateDirectory = 0700;
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+
+// The names on the way to `path`; false when one is "..", which would
+// lead back out of a directory already checked.
+bool componentsOf(const std::string& path, std::vector<std::string>& names) {
+  names.clear();
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string name = path.substr(start, end - start);
+    if (name == "..") return false;
+    if (!name.empty() && name != ".") names.push_back(name);
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string prefixOf(const std::vector<std::string>& names, size_t count) {
+  std::string path;
+  for (size_t i = 0; i < count; ++i) path += "/" + names[i];
+  return path.empty() ? "/" : path;
+}
+
+// One directory further, never through a link; an O_PATH descriptor needs
+// only the right to pass through.
+int openBelow(int at, const std::string& name) {
+  return openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+bool isLinkAt(int at, const std::string& name) {
+  struct stat info {};
+  return fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Each directory from the root to the end of `names`, with what fstat saw.
+// `missingAt` is the first that does not exist (names.size() when all do).
+struct Chase {
+  Descriptor Last;
+  std::vector<struct stat> Seen;
+  size_t MissingAt = 0;
+  int Error = 0;
+  bool Link = false;
+};
+
+Chase chaseDirectories(const std::vector<std::string>& names, bool create) {
+  Chase chase;
+  chase.Last.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  struct stat info {};
+  if (!chase.Last.Valid() || fstat(chase.Last.Get(), &info) != 0) {
+    chase.Error = errno;
+    return chase;
+  }
+  chase.Seen.push_back(info);
+  for (size_t i = 0; i < names.size(); ++i) {
+    Descriptor next(openBelow(chase.Last.Get(), names[i]));
+    if (!next.Valid() && errno == ENOENT && create) {
+      if (mkdirat(chase.Last.Get(), names[i].c_str(), kPrivateDirectory) != 0 && errno != EEXIST) {
+        chase.Error = errno;
+        chase.MissingAt = i;
+        return chase;
+      }
+      next.Reset(openBelow(chase.Last.Get(), names[i]));
+    }
+    if (!next.Valid() || fstat(next.Get(), &info) != 0) {
+      chase.Error = errno;
+      chase.Link = isLinkAt(chase.Last.Get(), names[i]);
+      chase.MissingAt = i;
+      return chase;
+    }
+    chase.Last = std::move(next);
+    chase.Seen.push_back(info);
+  }
+  chase.MissingAt = names.size();
+  return chase;
+}
+
+std::string placeRefused(const std::string& path, const char* why) {
+  return "The quarantine directory is not used: " + PrintableText(path) + " " + why +
+         ". It must belong to you or to root and be writable by no one else.";
+}
+
+// From the quarantine up to the first root-owned directory above it.
+bool trustedChain(const std::vector<std::string>& names, const std::vector<struct stat>& seen,
+                  std::string& problem) {
+  const uid_t self = geteuid();
+  for (size_t i = seen.size(); i-- > 0;) {
+    const struct stat& info = seen[i];
+    if (info.st_uid != self && info.st_uid != 0) {
+      problem = placeRefused(prefixOf(names, i), "belongs to another user");
+      return false;
+    }
+    if ((info.st_mode & kWritableByOthers) != 0) {
+      problem = placeRefused(prefixOf(names, i), "can be written by other users");
+      return false;
+    }
+    if (i + 1 < seen.size() && info.st_uid == 0) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool OpenQuarantinePlace(const std::string& dir, bool create, Descriptor& fd, bool& missing, std::string& problem) {
+  missing = false;
+  std::vector<std::string> names;
+  if (dir.empty() || dir.front() != '/' || !componentsOf(dir, names)) {
+    problem = "The quarantine directory must be an absolute path without \"..\": " + PrintableText(dir);
+    return false;
+  }
+  Chase chase = chaseDirectories(names, create);
+  if (chase.MissingAt < names.size() || !chase.Last.Valid()) {
+    const std::string reached = prefixOf(names, chase.MissingAt + 1);
+    if (chase.Link) {
+      problem = placeRefused(reached, "is a symbolic link");
+    } else if (chase.Error == ENOTDIR) {
+      problem = "The quarantine directory is not a directory: " + PrintableText(reached);
+    } else if (chase.Error == ENOENT && !create) {
+      missing = true;
+      problem = "No quarantine directory " + PrintableText(dir);
+    } else {
+      problem = "Cannot create the quarantine directory " + PrintableText(reached) + ": " + std::strerror(chase.Error);
+    }
+    return false;
+  }
+  if (!trustedChain(names, chase.Seen, problem)) return false;
+  fd = std::move(chase.Last);
+  return true;
+}
+
+bool OpenRestorePlace(const std::string& original, uid_t owner, Descriptor& parent, std::string& name,
+                      std::string& problem) {
+  std::vector<std::string> names;
+  if (!componentsOf(original, names) || names.empty()) {
+    problem = "Not restored: " + PrintableText(original) + " is not a plain path.";
+    return false;
+  }
+  name = names.back();
+  names.pop_back();
+  const Chase chase = chaseDirectories(names, false);
+  const std::string folder = prefixOf(names, names.size());
+  if (chase.MissingAt < names.size() || !chase.Last.Valid()) {
+    const std::string reached = prefixOf(names, chase.MissingAt + 1);
+    problem = chase.Link ? "Not restored: " + PrintableText(reached) + " is a symbolic link; the file would land elsewhere."
+                         : "Not restored: the directory " + PrintableText(folder) + " is gone.";
+    return false;
+  }
+  // A directory of a third user's below root's could be swapped by that
+  // user at any moment for one of root's own.
+  bool belowRoot = false;
+  for (size_t i = 0; i < chase.Seen.size(); ++i) {
+    const uid_t uid = chase.Seen[i].st_uid;
+    if (belowRoot && uid != 0 && uid != owner) {
+      problem = "Not restored: " + PrintableText(prefixOf(names, i)) + " belongs to another user than the file's.";
+      return false;
+    }
+    belowRoot = belowRoot || uid == 0;
+  }
+  parent.Reset(dup(chase.Last.Get()));
+  if (!parent.Valid()) {
+    problem = "Cannot open " + PrintableText(folder) + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
