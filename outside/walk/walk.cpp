@@ -23,6 +23,8 @@ namespace {
 
 // Deep enough for any real tree; a deeper one is a loop or an attack.
 constexpr int kMaxDepth = 200;
+// The host's longest path: a longer one cannot be opened by its name.
+constexpr size_t kMaxHostPath = 4096;
 
 const char* const kPseudoTypes[] = {
     "proc",      "sysfs",     "devtmpfs", "devpts",     "cgroup",    "cgroup2",     "debugfs",
@@ -169,6 +171,10 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
     const std::string host = joinHost(hostDir, name);
     const std::string dosName = DosNameOf(name);
     const std::string dos = joinDos(dosDir, dosName);
+    if (host.size() >= kMaxHostPath) {
+      problem(visitor, dos, "has a path longer than 4,096 bytes and is not scanned");
+      continue;
+    }
     struct stat info {};
     if (lstat(host.c_str(), &info) != 0) {
       problem(visitor, dos, std::string("cannot be examined: ") + std::strerror(errno));

@@ -1,6 +1,7 @@
 // SCAN.EXE, NETSCAN.EXE and CLEAN.EXE as the shell starts them, against
 // the real engine with our own signatures, in a drive map of their own.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,49 @@ class OutsidePrograms : public ::testing::Test, protected ProgramTree {
   }
   void TearDown() override { removeTree(); }
 };
+
+// A tree the walk cannot go all the way down is no whole scan: the closing
+// line says so and the status is 2, never "No viruses were found".
+// Directories `name` inside each other, `count` deep, made relative to each
+// other: a path past the host's limit has no name to make them by.
+void NestDirectories(const std::string& hostDir, const std::string& name, int count) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (int i = 0; i < count && fd >= 0; ++i) {
+    mkdirat(fd, name.c_str(), 0755);
+    const int inner = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = inner;
+  }
+  ASSERT_GE(fd, 0) << name;
+  close(fd);
+}
+
+// A tree the walk cannot go all the way down is no whole scan: the closing
+// line says so and the status is 2, never "No viruses were found".
+TEST_F(OutsidePrograms, TooDeepOrTooLongIsAnIncompleteScan) {
+  const struct {
+    const char* name;
+    std::string directory;
+    int count;
+    const char* message;
+  } cases[] = {
+      {"deeper than 200", "d", 205, "lies too deep to be scanned"},
+      {"longer than 4,096 bytes", std::string(250, 'n'), 18, "has a path longer than 4,096 bytes and is not scanned"},
+  };
+  // rm walks relative to each directory; a path this long has no name to give.
+  const auto removeDeep = [this] { RunProgram("/bin/rm", {"-rf", "DEEP"}, {}, host("c/WORK")); };
+  for (const auto& c : cases) {
+    removeDeep();
+    fs::create_directories(root_ / "c/WORK/DEEP");
+    NestDirectories(host("c/WORK/DEEP"), c.directory, c.count);
+    const ProgramResult r = run("SCAN.EXE", {"C:\\WORK\\DEEP", "/SUB/NOMEM"});
+    EXPECT_EQ(r.Status, 2) << c.name << "\n" << r.Output;
+    EXPECT_NE(r.Output.find(c.message), std::string::npos) << c.name << "\n" << r.Output;
+    EXPECT_NE(r.Output.find("The scan was incomplete: not every file was scanned."), std::string::npos) << c.name;
+    EXPECT_EQ(r.Output.find("No viruses were found."), std::string::npos) << c.name;
+  }
+  removeDeep();
+}
 
 TEST_F(OutsidePrograms, ScanFindsTheVirusesAndWritesTheLinesAutoCleanReads) {
   mixedTree();
