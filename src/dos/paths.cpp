@@ -83,22 +83,32 @@ std::string utf8ToCp437(std::string_view text) {
   return out;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 bool exists(const std::string& hostPath) {
   struct stat info {};
   return lstat(hostPath.c_str(), &info) == 0;
 }
 
+// The form names share when they differ only in case, as a DOS user types
+// them: a name the PC set can write folds its national letters too (café
+// and CAFÉ are one name), by the one upper-case rule; a name with a letter
+// the PC set lacks folds its ASCII letters only, so that two such names
+// never meet in "?".
 std::string foldedCase(std::string_view name) {
-  std::string folded(name);
-  for (char& ch : folded) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return folded;
+  std::string pc;
+  for (size_t at = 0; at < name.size();) {
+    const int code = Cp437FromUnicode(nextCodePoint(name, at));
+    if (code < 0) {
+      std::string folded = "U";
+      for (char ch : name) folded += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      return folded;
+    }
+    pc.push_back(static_cast<char>(code));
+  }
+  return "P" + UpperCaseNational(pc);
 }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) { return foldedCase(a) == foldedCase(b); }
 
 // Of the names of a directory that are alike without regard to case, the
 // first in byte order, under their common folded form.

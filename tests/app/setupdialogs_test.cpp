@@ -165,6 +165,21 @@ TEST_F(SaveSetup, ANameNoFileCanHoldWritesNothing) {
   EXPECT_EQ(filesWritten(), 0);
 }
 
+// «café» is typed as CAF and é (0x82), listed as CAFÉ: the list's name
+// finds the file the save wrote, whatever case its national letter has.
+TEST_F(SaveSetup, ANameWithANationalLetterIsLoadedAgain) {
+  PushKey(kKeyAltD);
+  PushText("caf\x82");
+  PushKey(kKeyEnter);
+  pickSaveSetup();
+  ASSERT_EQ(filesWritten(), 1);
+  CurrentSetup.ScanDataFiles = 1;
+  PushKey(kKeyEnter);
+  pickLoadSetup();
+  EXPECT_EQ(DefaultSetupName, "CAF\x90");
+  EXPECT_EQ(CurrentSetup.ScanDataFiles, 0) << "the saved setup came back";
+}
+
 TEST_F(SaveSetup, ALoadedNameIsOfferedNext) {
   saveSetup("MY.DTP", [](SetupRecord&) {});
   PushKey(kKeyEnter);

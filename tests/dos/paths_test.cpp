@@ -45,6 +45,28 @@ TEST_F(Paths, AHostPathIsShownInPcCharacters) {
   EXPECT_EQ(ShownHostPath("C:\\TOOLS\\Caf\x82 x"), host("c/Tools") + "/Caf\x82 x") << "a name not there keeps its form";
 }
 
+// A DOS name finds a host name that differs only in case, national letters
+// included; names with letters the PC set lacks never meet in their "?".
+TEST_F(Paths, NationalLettersAreFoundWithoutRegardToCase) {
+  makeFile("c/Tools/Caf\xC3\xA9.dtp", "");
+  makeFile("c/Tools/\xD0\x96uk/a", "");
+  makeFile("c/Tools/\xD0\x96" "ar/a", "");
+  const struct {
+    const char* name;
+    const char* dos;
+    const char* host;
+  } cases[] = {
+      {"capital \x90 finds \xC3\xA9", "C:\\TOOLS\\CAF\x90.DTP", "c/Tools/Caf\xC3\xA9.dtp"},
+      {"small \x82 finds it too", "C:\\TOOLS\\caf\x82.DTP", "c/Tools/Caf\xC3\xA9.dtp"},
+      {"no PC form: no neighbour", "C:\\TOOLS\\?UK", "c/Tools/?UK"},
+  };
+  for (const auto& c : cases) {
+    std::string hostPath;
+    ASSERT_TRUE(DosToHost(c.dos, hostPath)) << c.name;
+    EXPECT_EQ(hostPath, host(c.host)) << c.name;
+  }
+}
+
 TEST_F(Paths, DosToHostRefusesUnmappedDrivesAndNul) {
   std::string host;
   EXPECT_FALSE(DosToHost("E:\\X", host));
