@@ -21,16 +21,7 @@ scenario_autoclean_with_the_real_programs() {
   # the start-up check would rightly refuse to go on beside one.
   e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
   e2e_wait_text "Save Setup"
-  # Scan menu, Set Options, Autorun Clean on, back, Scan.
-  e2e_send Right
-  e2e_wait_text "NetScan"
-  e2e_send o
-  e2e_wait_text "Autorun Clean"
-  e2e_send a
-  e2e_wait_text "Autorun Clean           On"
-  # Esc and a letter sent together would read as Alt and the letter.
-  e2e_send Escape
-  e2e_wait_until "the options menu closing" e2e_pane_lacks "Scan Data files"
+  e2e_autoclean_on
   e2e_send s
   e2e_wait_text "A virus was found by SCAN!"
   e2e_send Enter
@@ -70,18 +61,7 @@ scenario_refused_tail_is_shown() {
   e2e_wait_text "Save Setup"
   e2e_send Right
   e2e_wait_text "NetScan"
-  e2e_send p
-  e2e_wait_text "Path to scan"
-  e2e_send s s s
-  e2e_wait_text "Selected path"
-  e2e_send p
-  e2e_wait_text "Enter path to Scan:"
-  e2e_send M-d
-  e2e_send -l "/home/user/work"
-  e2e_send Enter
-  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
-  e2e_send Escape
-  e2e_wait_until "the submenu closing" e2e_pane_lacks "Selected path"
+  e2e_type_scan_path "/home/user/work"
   e2e_send s
   e2e_wait_text "Press any Key"
   e2e_check "the refusal should be in the window" e2e_pane_has "Unknown switch /HOME"
@@ -96,23 +76,6 @@ scenario_refused_tail_is_shown() {
   e2e_finish
 }
 
-# Types PATH into Scan > Scan Path/Drives > Path to scan and leaves the
-# Scan menu open.
-type_scan_path() {
-  e2e_send p
-  e2e_wait_text "Path to scan"
-  e2e_send s s s
-  e2e_wait_text "Selected path"
-  e2e_send p
-  e2e_wait_text "Enter path to Scan:"
-  e2e_send M-d
-  e2e_send -l "$1"
-  e2e_send Enter
-  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
-  e2e_send Escape
-  e2e_wait_until "the submenu closing" e2e_pane_lacks "Selected path"
-}
-
 # A directory whose name holds blanks beside one named like its last word,
 # each with an infected file: only the one chosen is scanned and cleaned.
 scenario_a_name_with_blanks() {
@@ -122,15 +85,8 @@ scenario_a_name_with_blanks() {
   cp "$DEMO/d/DOCS/EICAR.COM" "$DEMO/d/$name/EICAR.COM"
   e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
   e2e_wait_text "Save Setup"
-  e2e_send Right
-  e2e_wait_text "NetScan"
-  e2e_send o
-  e2e_wait_text "Autorun Clean"
-  e2e_send a
-  e2e_wait_text "Autorun Clean           On"
-  e2e_send Escape
-  e2e_wait_until "the options menu closing" e2e_pane_lacks "Scan Data files"
-  type_scan_path "$dos"
+  e2e_autoclean_on
+  e2e_type_scan_path "$dos"
   e2e_send s
   e2e_wait_text "A virus was found by SCAN!"
   e2e_send Enter
@@ -163,7 +119,7 @@ scenario_a_name_with_blanks_without_writing() {
   e2e_wait_text "Save Setup"
   e2e_send Right
   e2e_wait_text "NetScan"
-  type_scan_path 'D:\MY DOCS'
+  e2e_type_scan_path 'D:\MY DOCS'
   e2e_send s
   e2e_wait_text "A virus was found by Scan!"
   e2e_send Enter

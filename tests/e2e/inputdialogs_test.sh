@@ -10,6 +10,13 @@ PROGRAM=$(e2e_program "$@") || exit 1
 readonly SCAN_PATH_OFFSET=5  # a length byte, then 72 characters
 readonly FILL=$'\u00b7'      # the empty positions of a field
 
+# The scan path a setup file holds, its bytes as they stand.
+saved_scan_path() {
+  local length
+  length=$(od -An -tu1 -j "$SCAN_PATH_OFFSET" -N1 "$1" | tr -d ' ')
+  dd if="$1" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null
+}
+
 scenario_scan_path_typed_and_saved() {
   local dir
   dir=$(e2e_new_dir)
@@ -17,14 +24,7 @@ scenario_scan_path_typed_and_saved() {
   e2e_wait_text "Save Setup"
   e2e_send Right
   e2e_wait_text "AV/RD functions"
-  e2e_send p
-  e2e_wait_text "Path to scan"
-  # The target cycles from the default drives through memory and the
-  # current directory to the path, which enables "Path to scan".
-  e2e_send s s s
-  e2e_wait_text "Selected path"
-  e2e_send p
-  e2e_wait_text "Enter path to Scan:"
+  e2e_open_scan_path
   e2e_check "the field should show the path and empty positions" e2e_row_has 15 "C:\\$FILL$FILL$FILL"
   e2e_check "the dialog's hint should be shown" e2e_row_has 25 "Enter - Accept  Esc - Abandon"
   e2e_send d o s
@@ -38,9 +38,8 @@ scenario_scan_path_typed_and_saved() {
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
   e2e_check_terminal_restored
-  local length path
-  length=$(od -An -tu1 -j "$SCAN_PATH_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
-  path=$(dd if="$dir/ZORVALIN.DTP" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null)
+  local path
+  path=$(saved_scan_path "$dir/ZORVALIN.DTP")
   e2e_check "ZORVALIN.DTP should hold the typed path (got '$path')" [ "$path" = 'C:\DOS' ]
   e2e_finish
 }
@@ -56,13 +55,8 @@ scenario_national_letters() {
   e2e_send Right
   e2e_wait_text "AV/RD functions"
   e2e_send -l "éäÇ¡"
-  e2e_send p
-  e2e_wait_text "Path to scan"
   e2e_check "the Scan menu should still be the open one" e2e_pane_has "AV/RD functions"
-  e2e_send s s s
-  e2e_wait_text "Selected path"
-  e2e_send p
-  e2e_wait_text "Enter path to Scan:"
+  e2e_open_scan_path
   e2e_send -l "éäÇ¡"
   e2e_wait_row_text 15 "C:\\éäÇ¡$FILL"
   e2e_send Enter
@@ -73,9 +67,8 @@ scenario_national_letters() {
   e2e_wait_exit
   e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
   e2e_check_terminal_restored
-  local length path
-  length=$(od -An -tu1 -j "$SCAN_PATH_OFFSET" -N1 "$dir/ZORVALIN.DTP" | tr -d ' ')
-  path=$(dd if="$dir/ZORVALIN.DTP" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null | od -An -tx1 | tr -d ' \n')
+  local path
+  path=$(saved_scan_path "$dir/ZORVALIN.DTP" | od -An -tx1 | tr -d ' \n')
   e2e_check "ZORVALIN.DTP should hold the letters as PC bytes (got '$path')" [ "$path" = 433a5c828480ad ]
   e2e_finish
 }

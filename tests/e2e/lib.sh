@@ -258,3 +258,41 @@ e2e_demo_environment() {
     esac
   done < <(ZORVALINK_DEMO_DIR="$DEMO" bash "$(dirname "${BASH_SOURCE[0]}")/../../scripts/demo.sh" "$build" --new)
 }
+
+# From the desktop: the Scan menu open, with Set Options > Autorun Clean
+# turned on and the options menu closed again.
+e2e_autoclean_on() {
+  e2e_send Right
+  e2e_wait_text "NetScan"
+  e2e_send o
+  e2e_wait_text "Autorun Clean"
+  e2e_send a
+  e2e_wait_text "Autorun Clean           On"
+  # Esc and a letter sent together would read as Alt and the letter.
+  e2e_send Escape
+  e2e_wait_until "the options menu closing" e2e_pane_lacks "Scan Data files"
+}
+
+# From the Scan menu: Scan Path/Drives, the target cycled from the default
+# drives through memory and the current directory to the path, which
+# enables "Path to scan", and that dialog open.
+e2e_open_scan_path() {
+  e2e_send p
+  e2e_wait_text "Path to scan"
+  e2e_send s s s
+  e2e_wait_text "Selected path"
+  e2e_send p
+  e2e_wait_text "Enter path to Scan:"
+}
+
+# From the Scan menu: PATH typed into Path to scan in place of what was
+# there, and the Scan menu open again.
+e2e_type_scan_path() {
+  e2e_open_scan_path
+  e2e_send M-d
+  e2e_send -l "$1"
+  e2e_send Enter
+  e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
+  e2e_send Escape
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Selected path"
+}
