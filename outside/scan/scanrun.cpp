@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -134,7 +134,8 @@ class ScanRun : public TargetRun {
   }
 
   void beforeTargets(ScanPool& pool, const EngineSettings& settings, const std::vector<Target>& targets) override {
-    // Started first, so that it counts while the memory is scanned.
+    // A thread of its own only now that the pool's workers are forked, and
+    // before the memory's scan, so that it counts meanwhile.
     if (!Fast && !MemoryOnly(targets))
       Counter = std::make_unique<TargetCount>(targets, CountedWalk{Subdirectories, Selection, SkippedDirectory});
     const bool memory = !HasSwitch(Tail, "NOMEM") || MemoryOnly(targets);
