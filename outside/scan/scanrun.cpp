@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "outside/engine/memory.h"
 #include "outside/walk/messages.h"
 #include "outside/walk/output.h"
+#include "outside/walk/progress.h"
 #include "outside/engine/pool.h"
 #include "outside/quarantine/quarantine.h"
 #include "outside/tail/switches.h"
@@ -31,12 +33,6 @@ struct Totals {
   uint64_t Files = 0, Bytes = 0, Viruses = 0, NotReadable = 0;
   uint64_t NotComplete = 0;  // never among Files: they were not scanned whole
 };
-
-std::string megabytes(uint64_t bytes) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
-  return text;
-}
 
 ValidationAction validationAction(const CommandTail& tail, std::string& namedFile, std::string& exclusions) {
   struct Mapping {
@@ -84,6 +80,11 @@ class ScanRun : public TargetRun {
   size_t MemoryResultsLeft = 0;
   KnownClean KnownFiles;
   std::chrono::steady_clock::time_point Started;
+  // The progress line's share and time left: the count ahead of the scan,
+  // and the counted files done since the memory part ended.
+  std::unique_ptr<TargetCount> Counter;
+  TreeTotals TreeDone;
+  std::chrono::steady_clock::time_point TreeStarted;
 
   std::span<const KnownSwitch> switches() const override { return ScanSwitches(); }
 
@@ -128,10 +129,15 @@ class ScanRun : public TargetRun {
       if (Validation == nullptr) return false;
     }
     Started = std::chrono::steady_clock::now();
+    TreeStarted = Started;
     return true;
   }
 
   void beforeTargets(ScanPool& pool, const EngineSettings& settings, const std::vector<Target>& targets) override {
+    // A thread of its own only now that the pool's workers are forked, and
+    // before the memory's scan, so that it counts meanwhile.
+    if (!Fast && !MemoryOnly(targets))
+      Counter = std::make_unique<TargetCount>(targets, CountedWalk{Subdirectories, Selection, SkippedDirectory});
     const bool memory = !HasSwitch(Tail, "NOMEM") || MemoryOnly(targets);
     if (!memory && !std::ranges::any_of(targets, &Target::Memory)) return;
     KnownFiles = LoadKnownClean(settings);
@@ -140,9 +146,15 @@ class ScanRun : public TargetRun {
 
   void showProgress(bool force = false) {
     if (Fast) return;
-    const std::string counts = "  " + std::to_string(Count.Files) + " " + Text->Files + ", " + megabytes(Count.Bytes);
-    const size_t room = kLineWidth - 1 - counts.size() - std::string(Text->Scanning).size() - 1;
-    ShowProgress(Out, std::string(Text->Scanning) + " " + FitPath(CurrentDir, room) + counts, force);
+    ProgressFigures figures{CurrentDir, Count.Files, Count.Bytes, std::nullopt, 0};
+    // The memory's files are no part of the count.
+    if (MemoryResultsLeft == 0 && Counter) figures.Total = Counter->Totals();
+    if (figures.Total) {
+      figures.Files = TreeDone.Files;
+      figures.Bytes = TreeDone.Bytes;
+      figures.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - TreeStarted).count();
+    }
+    ShowProgress(Out, ProgressLine(*Text, figures), force);
   }
 
   void scanMemory(ScanPool& pool, bool complete) {
@@ -184,7 +196,12 @@ class ScanRun : public TargetRun {
 
   void takeResult(const ScanJob& job, const ScanOutcome& outcome) override {
     const bool fromMemory = MemoryResultsLeft > 0;
-    if (fromMemory) --MemoryResultsLeft;
+    if (fromMemory && --MemoryResultsLeft == 0) TreeStarted = std::chrono::steady_clock::now();
+    // Read whole or not, a counted file is done with.
+    if (!fromMemory) {
+      ++TreeDone.Files;
+      TreeDone.Bytes += job.Size;
+    }
     if (fromMemory && outcome.Result == Verdict::Unreadable && RunningFileGone(job.HostPath)) return;
     if (fromMemory && outcome.Result == Verdict::Clean) RememberClean(KnownFiles, job.HostPath);
     // Only a file the engine read whole counts as scanned.
@@ -222,6 +239,7 @@ class ScanRun : public TargetRun {
   void enteredDirectory() override { showProgress(); }
 
   void afterTargets() override {
+    Counter.reset();
     SaveKnownClean(KnownFiles);
     if (Validation == nullptr) return;
     // Finishing frees the run, so its counts are taken first.
@@ -239,7 +257,7 @@ class ScanRun : public TargetRun {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f s", seconds);
     WriteLine(Out, "");
-    line(Text->FilesScanned, std::to_string(Count.Files) + " (" + megabytes(Count.Bytes) + ")");
+    line(Text->FilesScanned, std::to_string(Count.Files) + " (" + Megabytes(Count.Bytes) + ")");
     line(Text->VirusesFound, std::to_string(Count.Viruses));
     line(Text->NotReadable, std::to_string(Count.NotReadable));
     // Only when there are any, so the summary of a whole scan stays as it was.

@@ -16,6 +16,8 @@ struct ProgramMessages {
   const char* VirusWarning;     // closing line with one
   const char* NotComplete;      // summary label: files a limit kept from being read whole
   const char* Incomplete;       // closing line without a virus when a file or target was not scanned
+  const char* Of;               // progress: "456 of 1,200 files"
+  const char* Left;             // progress: "0:42 left"
 };
 
 // English unless the tail holds /FR or /SP.

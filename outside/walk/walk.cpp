@@ -134,6 +134,8 @@ bool isSkipped(const WalkVisitor& visitor, const std::string& hostDir) {
          lstat(hostDir.c_str(), &here) == 0 && skipped.st_dev == here.st_dev && skipped.st_ino == here.st_ino;
 }
 
+bool stopped(const WalkVisitor& visitor) { return visitor.Stop && visitor.Stop(); }
+
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
   if (visitor.Problem) visitor.Problem(dos, text);
 }
@@ -168,6 +170,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
   if (visitor.Directory) visitor.Directory(dosDir);
   std::vector<std::pair<std::string, std::string>> directories;
   for (const std::string& name : names) {
+    if (stopped(visitor)) return;
     const std::string host = joinHost(hostDir, name);
     const std::string dosName = DosNameOf(name);
     const std::string dos = joinDos(dosDir, dosName);
@@ -206,6 +209,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
     }
   }
   for (const auto& [host, dos] : directories) {
+    if (stopped(visitor)) return;
     if (OnPseudoFileSystem(host) || isSkipped(visitor, host)) continue;
     if (depth + 1 >= kMaxDepth) {
       problem(visitor, dos, "lies too deep to be scanned");

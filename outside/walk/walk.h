@@ -28,6 +28,9 @@ struct WalkVisitor {
   std::function<void(const std::string& dosPath, const std::string& note)> Note;
   // A host directory never entered (the quarantine, whose files are known); may be "".
   std::string Skipped;
+  // Asked before each name: true ends the walk there, as a count that has
+  // run long enough does. May be empty.
+  std::function<bool()> Stop;
 };
 
 // `hostPath` and `dosPath` name the same place. Files come in name order,
