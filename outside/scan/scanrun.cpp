@@ -244,6 +244,8 @@ class ScanRun : public TargetRun {
     line(Text->NotReadable, std::to_string(Count.NotReadable));
     // Only when there are any, so the summary of a whole scan stays as it was.
     if (Count.NotComplete) line(Text->NotComplete, std::to_string(Count.NotComplete));
+    // Left out on purpose: counted, but no reason to call the scan incomplete.
+    if (Excluded) line(Text->FilesExcluded, std::to_string(Excluded));
     if (Validation != nullptr) {
       const ValidationCounts& v = ValidationTotals;
       line("Validation:", std::to_string(v.Added) + " added, " + std::to_string(v.Removed) + " removed, " +

@@ -16,6 +16,7 @@ struct ProgramMessages {
   const char* VirusWarning;     // closing line with one
   const char* NotComplete;      // summary label: files a limit kept from being read whole
   const char* Incomplete;       // closing line without a virus when a file or target was not scanned
+  const char* FilesExcluded;    // summary label: files and directories the exclusion list left out
 };
 
 // English unless the tail holds /FR or /SP.

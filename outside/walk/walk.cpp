@@ -134,6 +134,10 @@ bool isSkipped(const WalkVisitor& visitor, const std::string& hostDir) {
          lstat(hostDir.c_str(), &here) == 0 && skipped.st_dev == here.st_dev && skipped.st_ino == here.st_ino;
 }
 
+bool leftOut(const WalkVisitor& visitor, const std::string& hostDir, const std::string& dosDir) {
+  return visitor.LeaveOut && visitor.LeaveOut(hostDir, dosDir);
+}
+
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
   if (visitor.Problem) visitor.Problem(dos, text);
 }
@@ -206,7 +210,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
     }
   }
   for (const auto& [host, dos] : directories) {
-    if (OnPseudoFileSystem(host) || isSkipped(visitor, host)) continue;
+    if (OnPseudoFileSystem(host) || isSkipped(visitor, host) || leftOut(visitor, host, dos)) continue;
     if (depth + 1 >= kMaxDepth) {
       problem(visitor, dos, "lies too deep to be scanned");
       continue;
@@ -246,5 +250,6 @@ void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool su
   }
   const std::string canonical = resolvedPath(hostPath);
   const std::string root = canonical.empty() ? hostPath : canonical;
+  if (leftOut(visitor, root, dosPath)) return;
   walkDirectory(root, dosPath, root, subdirectories, 0, visitor);
 }

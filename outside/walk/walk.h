@@ -28,6 +28,9 @@ struct WalkVisitor {
   std::function<void(const std::string& dosPath, const std::string& note)> Note;
   // A host directory never entered (the quarantine, whose files are known); may be "".
   std::string Skipped;
+  // A directory left out on purpose: true keeps the walk out of it, a
+  // target's own directory too. May be empty.
+  std::function<bool(const std::string& hostDir, const std::string& dosDir)> LeaveOut;
 };
 
 // `hostPath` and `dosPath` name the same place. Files come in name order,
