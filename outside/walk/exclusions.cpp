@@ -129,8 +129,8 @@ bool parseLine(std::string_view raw, ExclusionEntry& entry, bool& isEntry, std::
   return true;
 }
 
-// A file or a directory named as a whole: `dir` with its final separator,
-// then `name`.
+// A file or a directory named as a whole: `dir` with its final separator
+// (the DOS one in capitals), then `name`.
 bool matches(const ExclusionEntry& entry, const std::string& dosDir, const std::string& dosName,
              const std::string& hostDir, const std::string& hostName) {
   if (entry.Name.empty() || dosName.empty() || hostName.empty()) return false;
@@ -138,7 +138,7 @@ bool matches(const ExclusionEntry& entry, const std::string& dosDir, const std::
     case ExclusionForm::Name:
       return WildcardMatch(entry.Name, dosName);
     case ExclusionForm::DosPath:
-      return UpperCaseNational(dosDir) == entry.Directory && WildcardMatch(entry.Name, dosName);
+      return dosDir == entry.Directory && WildcardMatch(entry.Name, dosName);
     case ExclusionForm::HostPath:
       return hostDir == entry.Directory && fnmatch(entry.Name.c_str(), hostName.c_str(), 0) == 0;
   }
@@ -149,6 +149,7 @@ bool matchesPath(const ExclusionList& list, const std::string& hostPath, const s
   std::string dosDir, dosName, hostDir, hostName;
   splitLast(dosPath, '\\', dosDir, dosName);
   splitLast(hostPath, '/', hostDir, hostName);
+  dosDir = UpperCaseNational(dosDir);
   for (const ExclusionEntry& entry : list.Entries)
     if (matches(entry, dosDir, dosName, hostDir, hostName)) return true;
   return false;
