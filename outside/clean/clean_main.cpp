@@ -16,6 +16,7 @@ const char kUsage[] =
     "  /REPORT file write the report there  /MAINT /MANY accepted\n"
     "Infected files are moved into the quarantine directory: ZORVALIN_QUARANTINE,\n"
     "else $XDG_DATA_HOME/zorvalink/quarantine, else ~/.local/share/zorvalink/quarantine.\n"
+    "Exclusions: ZVEXCLUD.LST or ZORVALIN_EXCLUDE, as for SCAN.EXE: never moved.\n"
     "Exit status: 0 every match quarantined, 1 a match was not, 2 errors.\n";
 
 }  // namespace

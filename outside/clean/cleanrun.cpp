@@ -176,6 +176,7 @@ class CleanRun : public TargetRun {
     line("Not removed:", Left);
     line(Text->NotReadable, NotReadable);
     if (NotComplete) line(Text->NotComplete, NotComplete);
+    if (Excluded) line(Text->FilesExcluded, Excluded);
     writeSignatureSummary();
   }
 

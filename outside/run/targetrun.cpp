@@ -41,6 +41,13 @@ void TargetRun::writeSignatureSummary() {
   for (const std::string& line : SignatureWarnings(Signatures, now, kLineWidth)) WriteLine(Out, line);
 }
 
+// Named in the head, so a result can be weighed against what was left out.
+bool TargetRun::loadExclusions(const std::string& report, std::string& problem) {
+  if (!LoadExclusionList(report, Exclusions, problem)) return false;
+  if (!Exclusions.Shown.empty()) WriteLine(Out, ("Exclusions: " + DescribeExclusions(Exclusions)).substr(0, kLineWidth));
+  return true;
+}
+
 void TargetRun::walk(ScanPool& pool, const Target& target) {
   if (target.Memory) {
     memoryTarget(pool);
@@ -59,6 +66,11 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
     enteredDirectory();
   };
   visitor.File = [&](const WalkFile& file) {
+    // Before the selection, which may read the file's start: an excluded file is never opened.
+    if (IsExcludedFile(Exclusions, file.HostPath, file.DosPath)) {
+      ++Excluded;
+      return;
+    }
     if (IsSelected(Selection, file)) SubmitScan(pool, ScanJob{file.HostPath, file.DosPath, file.Size, file.Origin});
   };
   visitor.Problem = [&](const std::string& dosPath, const std::string& problem) {
@@ -69,6 +81,11 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
     WriteLine(Out, "    " + dosPath + " - " + note);
   };
   visitor.Skipped = SkippedDirectory;
+  visitor.LeaveOut = [&](const std::string& hostDir, const std::string& dosDir) {
+    const bool excluded = IsExcludedDirectory(Exclusions, hostDir, dosDir);
+    if (excluded) ++Excluded;
+    return excluded;
+  };
   WalkTarget(target.Host, target.Dos, Subdirectories, visitor);
 }
 
@@ -89,6 +106,7 @@ int TargetRun::Run(std::string_view tailText) {
   std::vector<Target> targets;
   if (!begin(targets, problem)) return fail(problem);
   Selection = SelectionFrom(Tail);
+  if (!loadExclusions(report, problem)) return fail(problem);
   EngineSettings settings = EngineSettingsFromEnvironment(MemoryOnly(targets));
   if (!addDatabases(settings, problem)) return fail(problem);
   WriteLine(Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));

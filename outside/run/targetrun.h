@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "outside/engine/engine.h"
+#include "outside/walk/exclusions.h"
 #include "outside/walk/messages.h"
 #include "outside/walk/output.h"
 #include "outside/engine/pool.h"
@@ -47,6 +48,8 @@ class TargetRun {
   uint64_t Problems = 0;  // errors that are not a file's verdict
   SignatureSummary Signatures;  // what the engine loaded, once it is open
   std::string SkippedDirectory;  // never walked into: the quarantine, whose files are known
+  ExclusionList Exclusions;
+  uint64_t Excluded = 0;  // files and directories the list left out, never scanned
 
   // No target names a file or a directory: the engine needs only the
   // program's own signatures.
@@ -82,5 +85,6 @@ class TargetRun {
   int fail(const std::string& message);
   int refuse(const std::string& line);
   void writeSignatureHead();
+  bool loadExclusions(const std::string& report, std::string& problem);
   void walk(ScanPool& pool, const Target& target);
 };

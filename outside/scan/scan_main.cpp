@@ -21,6 +21,8 @@ const char kUsage[] =
     "  /REPORT file also write the report there   /NOPAUSE /NLZ /NPKL /MAINT /MANY accepted\n"
     "  /CV /CG /CF file check validation codes   /AV [file] /RV /AG [file] /RG\n"
     "  /AF file /RF file add or remove them   /CERTIFY list files without them\n"
+    "Exclusions: ZVEXCLUD.LST beside the report or here, or the file ZORVALIN_EXCLUDE\n"
+    "names: one DOS or host path or wildcard a line; see man zorvalink-scan.\n"
     "Exit status: 0 no virus, 1 virus found, 2 errors or files not scanned completely.\n"
     "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon;\n"
     "ZORVALIN_DATABASES=path:path names the signature databases; ZORVALIN_MAX_FILESIZE,\n"

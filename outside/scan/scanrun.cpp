@@ -137,7 +137,8 @@ class ScanRun : public TargetRun {
     // A thread of its own only now that the pool's workers are forked, and
     // before the memory's scan, so that it counts meanwhile.
     if (!Fast && !MemoryOnly(targets))
-      Counter = std::make_unique<TargetCount>(targets, CountedWalk{Subdirectories, Selection, SkippedDirectory});
+      Counter = std::make_unique<TargetCount>(targets,
+                                              CountedWalk{Subdirectories, Selection, SkippedDirectory, Exclusions});
     const bool memory = !HasSwitch(Tail, "NOMEM") || MemoryOnly(targets);
     if (!memory && !std::ranges::any_of(targets, &Target::Memory)) return;
     KnownFiles = LoadKnownClean(settings);
@@ -262,6 +263,8 @@ class ScanRun : public TargetRun {
     line(Text->NotReadable, std::to_string(Count.NotReadable));
     // Only when there are any, so the summary of a whole scan stays as it was.
     if (Count.NotComplete) line(Text->NotComplete, std::to_string(Count.NotComplete));
+    // Left out on purpose: counted, but no reason to call the scan incomplete.
+    if (Excluded) line(Text->FilesExcluded, std::to_string(Excluded));
     if (Validation != nullptr) {
       const ValidationCounts& v = ValidationTotals;
       line("Validation:", std::to_string(v.Added) + " added, " + std::to_string(v.Removed) + " removed, " +

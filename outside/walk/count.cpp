@@ -13,11 +13,15 @@ std::optional<TreeTotals> CountTargets(const std::vector<Target>& targets, const
   WalkVisitor visitor;
   visitor.File = [&](const WalkFile& file) {
     if (++looked > limits.Files) gaveUp = true;
-    if (gaveUp || !IsSelected(walk.Selection, file)) return;
+    if (gaveUp || IsExcludedFile(walk.Exclusions, file.HostPath, file.DosPath) || !IsSelected(walk.Selection, file))
+      return;
     ++totals.Files;
     totals.Bytes += file.Size;
   };
   visitor.Skipped = walk.Skipped;
+  visitor.LeaveOut = [&walk](const std::string& hostDir, const std::string& dosDir) {
+    return IsExcludedDirectory(walk.Exclusions, hostDir, dosDir);
+  };
   visitor.Stop = [&] {
     gaveUp = gaveUp || stop.stop_requested() || std::chrono::steady_clock::now() >= deadline;
     return gaveUp;

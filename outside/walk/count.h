@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "outside/walk/exclusions.h"
 #include "outside/walk/selection.h"
 #include "outside/walk/targets.h"
 
@@ -28,11 +29,13 @@ struct TreeTotals {
 };
 
 // How the scan walks: into subdirectories or not, which files it reads, the
-// directory it never enters ("" for none).
+// directory it never enters ("" for none) and what its exclusion list
+// leaves out.
 struct CountedWalk {
   bool Subdirectories = true;
   FileSelection Selection;
   std::string Skipped;
+  ExclusionList Exclusions;
 };
 
 // The files and bytes a scan of `targets` reads; nothing when a limit or

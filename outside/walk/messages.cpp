@@ -9,7 +9,7 @@ const ProgramMessages kEnglish = {
     "Viruses were found: see the lines above.",
     "Files not scanned completely:",
     "The scan was incomplete: not every file was scanned.",
-    "of",                   "left"};
+    "of",                   "left", "Files excluded:"};
 
 // The messages are in the PC character set, as the reports are: 0x82 is
 // "é", 0x8A "è", 0xA0 "á", 0xA1 "í", 0xA2 "ó".
@@ -20,7 +20,7 @@ const ProgramMessages kFrench = {
     "Des virus ont \x82t\x82 trouv\x82s: voir ci-dessus.",
     "Fichiers analys\x82s en partie:",
     "Analyse incompl\x8Ate: des fichiers n'ont pas \x82t\x82 analys\x82s.",
-    "sur",                           "restant"};
+    "sur",                           "restant", "Fichiers exclus:"};
 
 const ProgramMessages kSpanish = {
     "An\xA0lisis iniciado",         "Analizando",               "la memoria",
@@ -29,7 +29,7 @@ const ProgramMessages kSpanish = {
     "Se encontraron virus: vea las l\xA1neas de arriba.",
     "Archivos analizados en parte:",
     "El an\xA0lisis qued\xA2 incompleto: no se analizaron todos los archivos.",
-    "de",                            "restante"};
+    "de",                            "restante", "Archivos excluidos:"};
 
 }  // namespace
 

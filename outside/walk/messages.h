@@ -18,6 +18,7 @@ struct ProgramMessages {
   const char* Incomplete;       // closing line without a virus when a file or target was not scanned
   const char* Of;               // progress: "456 of 1,200 files"
   const char* Left;             // progress: "0:42 left"
+  const char* FilesExcluded;    // summary label: files and directories the exclusion list left out
 };
 
 // English unless the tail holds /FR or /SP.

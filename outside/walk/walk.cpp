@@ -135,6 +135,9 @@ bool isSkipped(const WalkVisitor& visitor, const std::string& hostDir) {
 }
 
 bool stopped(const WalkVisitor& visitor) { return visitor.Stop && visitor.Stop(); }
+bool leftOut(const WalkVisitor& visitor, const std::string& hostDir, const std::string& dosDir) {
+  return visitor.LeaveOut && visitor.LeaveOut(hostDir, dosDir);
+}
 
 void problem(const WalkVisitor& visitor, const std::string& dos, const std::string& text) {
   if (visitor.Problem) visitor.Problem(dos, text);
@@ -210,7 +213,7 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
   }
   for (const auto& [host, dos] : directories) {
     if (stopped(visitor)) return;
-    if (OnPseudoFileSystem(host) || isSkipped(visitor, host)) continue;
+    if (OnPseudoFileSystem(host) || isSkipped(visitor, host) || leftOut(visitor, host, dos)) continue;
     if (depth + 1 >= kMaxDepth) {
       problem(visitor, dos, "lies too deep to be scanned");
       continue;
@@ -250,5 +253,6 @@ void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool su
   }
   const std::string canonical = resolvedPath(hostPath);
   const std::string root = canonical.empty() ? hostPath : canonical;
+  if (leftOut(visitor, root, dosPath)) return;
   walkDirectory(root, dosPath, root, subdirectories, 0, visitor);
 }

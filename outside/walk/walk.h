@@ -31,6 +31,9 @@ struct WalkVisitor {
   // Asked before each name: true ends the walk there, as a count that has
   // run long enough does. May be empty.
   std::function<bool()> Stop;
+  // A directory left out on purpose: true keeps the walk out of it, a
+  // target's own directory too. May be empty.
+  std::function<bool(const std::string& hostDir, const std::string& dosDir)> LeaveOut;
 };
 
 // `hostPath` and `dosPath` name the same place. Files come in name order,

@@ -49,7 +49,7 @@ class ProgramTree {
     std::vector<std::string> environment = {
         "ZORVALIN_DRIVES=C=" + host("c"), "ZORVALIN_DATABASES=" + databases_,
         "ZORVALIN_QUARANTINE=" + host("quarantine"), "ZORVALIN_CLAMD=" + clamd,
-        "XDG_CACHE_HOME=" + host("cache"), "ZORVALIN_SIGNATURE_AGE=" + ageLimit_};
+        "XDG_CACHE_HOME=" + host("cache"), "ZORVALIN_SIGNATURE_AGE=" + ageLimit_, "ZORVALIN_EXCLUDE="};
     environment.insert(environment.end(), extra.begin(), extra.end());
     return RunProgram(std::string(ZORVALINK_OUTSIDE_DIR) + "/" + program, arguments, environment, host("c/WORK"),
                       asUser);
@@ -430,6 +430,64 @@ TEST_F(OutsidePrograms, CleanQuarantinesExactlyTheMatchingFilesAndRestoreBringsT
   r = run("CLEAN.EXE", {"/usr/bin/x", "[Ocelot]", "/A/REPORT", "C:\\WORK\\VIRAUTO.RPT"});
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(FileText(host("c/WORK/VIRAUTO.RPT")).find("Unknown switch /USR"), std::string::npos);
+}
+
+// Excluding is the user's choice: the list is named in the head, what it
+// left out counted in the summary, and a scan that skipped only that is
+// still a whole one.
+TEST_F(OutsidePrograms, TheExclusionListIsNamedCountedAndHonouredByScanAndClean) {
+  mixedTree();
+  plain("c/WORK/ZVEXCLUD.LST", "# known good\r\nC:\\WORK\\SUB\\\r\ngame.com\r\n");
+  ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\VIRUSCAN.RPT"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  const std::string report = FileText(host("c/WORK/VIRUSCAN.RPT"));
+  for (const std::string& text : {r.Output, report}) {
+    EXPECT_NE(text.find("Exclusions: C:\\WORK\\ZVEXCLUD.LST, 2 entries"), std::string::npos) << text;
+    EXPECT_NE(text.find("Files scanned:         1 "), std::string::npos) << "only CLEAN.EXE\n" << text;
+    EXPECT_NE(text.find("Files excluded:        2"), std::string::npos) << "GAME.COM and SUB\n" << text;
+    EXPECT_NE(text.find("No viruses were found."), std::string::npos) << text;
+  }
+
+  r = run("CLEAN.EXE", {".\\", "/GENERIC"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("Files excluded:        2"), std::string::npos) << r.Output;
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM")) << "an excluded infected file is not moved";
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/SUB/EICAR.COM"));
+
+  // The setting names a list of its own in place of the one here.
+  plain("c/WORK/ONLY.LST", "C:\\WORK\\GAME.COM");
+  r = run("CLEAN.EXE", {".\\", "/GENERIC"}, "", -1, {"ZORVALIN_EXCLUDE=C:\\WORK\\ONLY.LST"});
+  EXPECT_EQ(r.Status, 0) << r.Output;
+  EXPECT_NE(r.Output.find("Exclusions: C:\\WORK\\ONLY.LST, 1 entry"), std::string::npos) << r.Output;
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM"));
+  EXPECT_FALSE(fs::exists(root_ / "c/WORK/SUB/EICAR.COM"));
+
+  fs::remove(root_ / "c/WORK/ZVEXCLUD.LST");
+  r = run("SCAN.EXE", {".", "/SUB/NOMEM"});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_EQ(r.Output.find("Exclusions:"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("Files excluded:"), std::string::npos) << "a whole scan's summary stays as it was";
+}
+
+TEST_F(OutsidePrograms, AnExclusionListThatCannotBeUsedRefusesTheRun) {
+  mixedTree();
+  plain("c/WORK/ZVEXCLUD.LST", "GAME.COM\r\nSUB\\EICAR.COM\r\n");
+  const struct {
+    const char* program;
+    std::vector<std::string> arguments;
+  } kRuns[] = {{"SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\OUT.RPT"}},
+               {"NETSCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\OUT.RPT"}},
+               {"CLEAN.EXE", {".\\", "/GENERIC/REPORT", "C:\\WORK\\OUT.RPT"}}};
+  for (const auto& k : kRuns) {
+    const ProgramResult r = run(k.program, k.arguments);
+    EXPECT_EQ(r.Status, 2) << k.program << "\n" << r.Output;
+    const std::string refusal = std::string(k.program) +
+                                ": The exclusion list C:\\WORK\\ZVEXCLUD.LST cannot be used: line 2: a path names its drive";
+    EXPECT_NE(r.Output.find(refusal), std::string::npos) << r.Output;
+    EXPECT_NE(FileText(host("c/WORK/OUT.RPT")).find(refusal), std::string::npos) << k.program;
+    EXPECT_EQ(r.Output.find("Found virus"), std::string::npos) << "never half-used: " << k.program;
+  }
+  EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM"));
 }
 
 TEST_F(OutsidePrograms, ValidationCodesAreAddedCheckedAndRemoved) {

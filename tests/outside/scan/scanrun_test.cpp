@@ -89,7 +89,7 @@ TEST_F(ScanOnTerminal, TheCountAgreesWithTheFilesScanned) {
     CommandTail tail;
     ASSERT_TRUE(ParseCommandTail(tailText, ScanSwitches(), tail, problem)) << problem;
     const std::optional<TreeTotals> counted =
-        CountTargets(ResolveTargets(tail.Targets), {HasSwitch(tail, "SUB"), SelectionFrom(tail), host("c/WORK/QUARANT")},
+        CountTargets(ResolveTargets(tail.Targets), {HasSwitch(tail, "SUB"), SelectionFrom(tail), host("c/WORK/QUARANT"), {}},
                      CountLimits{});
     ASSERT_TRUE(counted) << tailText;
     const std::string summary = "Files scanned:         " + std::to_string(counted->Files) + " (" +

@@ -25,7 +25,7 @@ class Count : public DosTree {
   }
 
   std::vector<Target> work() const { return {{"C:\\WORK", host("c/Work")}}; }
-  CountedWalk walk(bool subdirectories) const { return {subdirectories, {}, host("c/Work/Quarantine")}; }
+  CountedWalk walk(bool subdirectories) const { return {subdirectories, {}, host("c/Work/Quarantine"), {}}; }
 };
 
 TEST_F(Count, CountsWhatTheWalkSelects) {
@@ -37,10 +37,17 @@ TEST_F(Count, CountsWhatTheWalkSelects) {
   };
   CountedWalk allFiles = walk(true);
   allFiles.Selection.AllFiles = true;
+  // What the exclusion list leaves out, the scan never reads: a file, and a
+  // directory with all it holds.
+  CountedWalk excluding = walk(true);
+  std::string problem;
+  ASSERT_TRUE(ParseExclusionList("C:\\WORK\\A.COM\nC:\\WORK\\SUB\\DEEPER\\\n", excluding.Exclusions.Entries, problem))
+      << problem;
   const Case kCases[] = {
       {"program files, subdirectories", work(), walk(true), 3, 15},
       {"this directory only", work(), walk(false), 1, 5},
       {"every file", work(), allFiles, 4, 26},
+      {"what the exclusion list leaves out", work(), excluding, 1, 7},
       {"the memory and a name not found are not walked",
        {{"NUL", "", true}, {"C:\\GONE", "", false, false}, {"C:\\WORK\\A.COM", host("c/Work/a.com")}},
        walk(true), 1, 5},
