@@ -76,6 +76,14 @@ void finishReport(int started, uint16_t status, const FileStamp& reportBefore) {
     AppendScanParameters(reportBefore);
 }
 
+// The run window, the status line blanked for the run (batch mode keeps its
+// own line there) and the cursor where the program's output starts.
+void openRun() {
+  OpenRunWindow();
+  if (!BatchMode) BlankStatusForRun();
+  PlaceRunCursor();
+}
+
 // Why a scan checked nothing for sure, or "" when it completed: it found a
 // virus, or it ended normally with nothing to report.
 std::string incompleteReason(int started, uint16_t status) {
@@ -95,9 +103,7 @@ std::string incompleteReason(int started, uint16_t status) {
 void RunScan() {
   VirusesRemoved = false;
   CleanReportWritten = false;
-  OpenRunWindow();
-  if (!BatchMode) BlankStatusForRun();
-  PlaceRunCursor();
+  openRun();
   const FileStamp reportBefore = ScanReportStamp();
   const int started = RunInOutputRectangle(ScanExe(), BuildScanCommand());
   const uint16_t status = ChildExitStatus();
@@ -114,9 +120,7 @@ void RunScan() {
 }
 
 void RunNetScan() {
-  OpenRunWindow();
-  BlankStatusForRun();
-  PlaceRunCursor();
+  openRun();
   RunInOutputRectangle(NetScanExe(), BuildScanCommand());
   if (ChildExitStatus() == kVirusFoundStatus) dealWithVirus(virusBox(9, 13));
   WaitAndCloseRunWindow();
@@ -124,9 +128,7 @@ void RunNetScan() {
 }
 
 void RunClean() {
-  OpenRunWindow();
-  BlankStatusForRun();
-  PlaceRunCursor();
+  openRun();
   RunInOutputRectangle(CleanExe(), BuildCleanCommand());
   WaitAndCloseRunWindow();
   NoteCleanReport();
