@@ -8,28 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "outside/quarantine/chase.h"
 #include "screen/text.h"
 
 namespace {
 
-constexpr mode_t kPrivateDirectory = 0700;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
-
-// The names on the way to `path`; false when one is "..", which would
-// lead back out of a directory already checked.
-bool componentsOf(const std::string& path, std::vector<std::string>& names) {
-  names.clear();
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    const std::string name = path.substr(start, end - start);
-    if (name == "..") return false;
-    if (!name.empty() && name != ".") names.push_back(name);
-    start = end + 1;
-  }
-  return true;
-}
 
 std::string prefixOf(const std::vector<std::string>& names, size_t count) {
   std::string path;
@@ -37,57 +21,10 @@ std::string prefixOf(const std::vector<std::string>& names, size_t count) {
   return path.empty() ? "/" : path;
 }
 
-// One directory further, never through a link; an O_PATH descriptor needs
-// only the right to pass through.
-int openBelow(int at, const std::string& name) {
-  return openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-bool isLinkAt(int at, const std::string& name) {
-  struct stat info {};
-  return fstatat(at, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
-}
-
-// Each directory from the root to the end of `names`, with what fstat saw.
-// `missingAt` is the first that does not exist (names.size() when all do).
-struct Chase {
-  Descriptor Last;
-  std::vector<struct stat> Seen;
-  size_t MissingAt = 0;
-  int Error = 0;
-  bool Link = false;
-};
-
-Chase chaseDirectories(const std::vector<std::string>& names, bool create) {
-  Chase chase;
-  chase.Last.Reset(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
-  struct stat info {};
-  if (!chase.Last.Valid() || fstat(chase.Last.Get(), &info) != 0) {
-    chase.Error = errno;
-    return chase;
-  }
-  chase.Seen.push_back(info);
-  for (size_t i = 0; i < names.size(); ++i) {
-    Descriptor next(openBelow(chase.Last.Get(), names[i]));
-    if (!next.Valid() && errno == ENOENT && create) {
-      if (mkdirat(chase.Last.Get(), names[i].c_str(), kPrivateDirectory) != 0 && errno != EEXIST) {
-        chase.Error = errno;
-        chase.MissingAt = i;
-        return chase;
-      }
-      next.Reset(openBelow(chase.Last.Get(), names[i]));
-    }
-    if (!next.Valid() || fstat(next.Get(), &info) != 0) {
-      chase.Error = errno;
-      chase.Link = isLinkAt(chase.Last.Get(), names[i]);
-      chase.MissingAt = i;
-      return chase;
-    }
-    chase.Last = std::move(next);
-    chase.Seen.push_back(info);
-  }
-  chase.MissingAt = names.size();
-  return chase;
+// Each directory from the root; an O_PATH descriptor needs only the right
+// to pass through.
+DirectoryChase chaseFromRoot(const std::vector<std::string>& names, bool create) {
+  return ChaseDirectories(Descriptor(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)), names, O_PATH, create);
 }
 
 std::string placeRefused(const std::string& path, const char* why) {
@@ -119,11 +56,11 @@ bool trustedChain(const std::vector<std::string>& names, const std::vector<struc
 bool OpenQuarantinePlace(const std::string& dir, bool create, Descriptor& fd, bool& missing, std::string& problem) {
   missing = false;
   std::vector<std::string> names;
-  if (dir.empty() || dir.front() != '/' || !componentsOf(dir, names)) {
+  if (dir.empty() || dir.front() != '/' || !PathNames(dir, names)) {
     problem = "The quarantine directory must be an absolute path without \"..\": " + PrintableText(dir);
     return false;
   }
-  Chase chase = chaseDirectories(names, create);
+  DirectoryChase chase = chaseFromRoot(names, create);
   if (chase.MissingAt < names.size() || !chase.Last.Valid()) {
     const std::string reached = prefixOf(names, chase.MissingAt + 1);
     if (chase.Link) {
@@ -146,13 +83,13 @@ bool OpenQuarantinePlace(const std::string& dir, bool create, Descriptor& fd, bo
 bool OpenRestorePlace(const std::string& original, uid_t owner, Descriptor& parent, std::string& name,
                       std::string& problem) {
   std::vector<std::string> names;
-  if (!componentsOf(original, names) || names.empty()) {
+  if (!PathNames(original, names) || names.empty()) {
     problem = "Not restored: " + PrintableText(original) + " is not a plain path.";
     return false;
   }
   name = names.back();
   names.pop_back();
-  const Chase chase = chaseDirectories(names, false);
+  const DirectoryChase chase = chaseFromRoot(names, false);
   const std::string folder = prefixOf(names, names.size());
   if (chase.MissingAt < names.size() || !chase.Last.Valid()) {
     const std::string reached = prefixOf(names, chase.MissingAt + 1);

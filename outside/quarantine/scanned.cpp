@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "dos/paths.h"
+#include "outside/quarantine/chase.h"
 #include "screen/text.h"
 
 namespace {
@@ -30,30 +33,28 @@ bool pathBelow(const std::string& root, const std::string& path, std::string& re
 
 // The directories from the root down to the file's own, each opened
 // without following a link: a directory swapped for a link since the walk
-// stops the chase.
+// stops the chase. The walk's paths are canonical: a ".." is not one of them.
 bool chaseParent(const std::string& root, const std::string& relative, ScannedOriginal& opened,
                  std::string& problem) {
-  opened.Parent.Reset(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!opened.Parent.Valid()) {
+  Descriptor start(open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!start.Valid()) {
     problem = failure("Cannot open", root, errno);
     return false;
   }
-  size_t start = 0;
-  for (size_t slash = relative.find('/'); slash != std::string::npos; slash = relative.find('/', start)) {
-    const std::string part = relative.substr(start, slash - start);
-    start = slash + 1;
-    if (part.empty() || part == ".") continue;
-    // The walk's paths are canonical: a ".." is not one of them.
-    const int next = part == ".." ? -1 : openat(opened.Parent.Get(), part.c_str(),
-                                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) {
-      if (part == "..") errno = EINVAL;
-      problem = errno == ENOENT ? failure("Cannot find", root + "/" + relative, errno) : kChanged;
-      return false;
-    }
-    opened.Parent.Reset(next);
+  std::vector<std::string> names;
+  if (!PathNames(relative, names) || names.empty()) {
+    problem = kChanged;
+    return false;
   }
-  opened.Name = relative.substr(start);
+  opened.Name = names.back();
+  names.pop_back();
+  // A real descriptor, not O_PATH: the move syncs the directory.
+  DirectoryChase chase = ChaseDirectories(std::move(start), names, O_RDONLY, false);
+  if (chase.MissingAt < names.size() || !chase.Last.Valid()) {
+    problem = chase.Error == ENOENT ? failure("Cannot find", root + "/" + relative, ENOENT) : kChanged;
+    return false;
+  }
+  opened.Parent = std::move(chase.Last);
   return true;
 }
 
