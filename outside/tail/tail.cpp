@@ -1,6 +1,7 @@
 #include "outside/tail/tail.h"
 
 #include "dos/files.h"
+#include "dos/tailword.h"
 #include "screen/text.h"
 
 namespace {
@@ -169,11 +170,7 @@ std::string TailFromArguments(int argc, char** argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
-    const std::string_view argument = argv[i];
-    const bool blank = argument.find_first_of(" \t") != std::string_view::npos;
-    if (blank) tail += kQuote;
-    tail += argument;
-    if (blank) tail += kQuote;
+    tail += TailWord(argv[i]);
   }
   return tail;
 }

@@ -49,11 +49,6 @@ std::string MemoryScanSwitch(const SetupRecord& setup) {
   return {};
 }
 
-std::string TailWord(std::string_view path) {
-  if (path.find_first_of(" \t") == std::string_view::npos) return std::string(path);
-  return "\"" + std::string(path) + "\"";
-}
-
 std::string PathOrDrivesTarget(uint8_t target, const PascalString<72>& path,
                                const uint8_t (&drives)[kDriveSlots]) {
   switch (target) {

@@ -6,15 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "dos/tailword.h"
 #include "setup/setup.h"
 
 constexpr size_t kMaxTailLength = 255;
 
 // Appends what fits within 255 characters; the rest is dropped.
 void AppendCapped(std::string& text, std::string_view more);
-// A path as one word of a tail: between quotes when it holds a blank, so
-// that "D:\MY DOCS" never reaches a program as "D:\MY" and "DOCS".
-std::string TailWord(std::string_view path);
 
 // "/E " and each whole three-character extension followed by a blank; one or
 // two characters left over are ignored.
