@@ -110,7 +110,6 @@ std::string shownDatabase(const std::string& path) {
   return PrintableText(IsOwnDatabase(name) ? name : path);
 }
 
-// Whole days from 1 on; anything else leaves the default.
 // A setting that is a whole number from 1 to `most`; `fallback` when it is
 // unset or anything else.
 int wholeNumberFrom(const char* text, int fallback, long most) {
