@@ -283,8 +283,6 @@ int MenuBarEntryAt(int col, int row) {
 }
 
 void ResetMenuTree() {
-  for (MenuTopic* topic : {&DesktopTopic, &ScanTopic, &CleanTopic, &MiscTopic, &AvRdTopic, &ScanOptionsTopic,
-                           &ScanOutputTopic, &ScanTargetTopic, &CleanOptionsTopic, &CleanOutputTopic, &CleanTargetTopic})
-    *topic = MenuTopic{};
+  for (MenuTopic* topic : kTopics) *topic = MenuTopic{};
   CurrentMenu = 1;
 }
