@@ -7,18 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "dos/dostime.h"
 #include "outside/engine/engine.h"
 #include "outside/engine/memory.h"
+#include "outside/engine/pool.h"
+#include "outside/engine/tags.h"
+#include "outside/engine/version.h"
+#include "outside/quarantine/quarantine.h"
+#include "outside/run/targetrun.h"
+#include "outside/tail/switches.h"
 #include "outside/walk/messages.h"
 #include "outside/walk/output.h"
-#include "outside/engine/pool.h"
-#include "screen/text.h"
-#include "outside/quarantine/quarantine.h"
-#include "outside/tail/switches.h"
-#include "outside/engine/tags.h"
-#include "outside/run/targetrun.h"
 #include "outside/walk/targets.h"
-#include "outside/engine/version.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -29,12 +30,7 @@ std::string shownOriginal(const QuarantineEntry& entry) {
   return entry.OriginalDos.empty() ? PrintableText(entry.OriginalHost) : entry.OriginalDos;
 }
 
-std::string dateText(int64_t seconds) {
-  const std::time_t when = static_cast<std::time_t>(seconds);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::localtime(&when));
-  return text;
-}
+std::string dateText(int64_t seconds) { return LocalTimeText(seconds, "%Y-%m-%d %H:%M"); }
 
 int listQuarantine(ProgramOutput& out) {
   std::vector<QuarantineEntry> entries;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <sstream>
 
+#include "dos/dostime.h"
+
 namespace {
 
 constexpr int64_t kSecondsPerDay = 24 * 60 * 60;
@@ -11,13 +13,7 @@ constexpr const char* kWarning = "WARNING: ";
 constexpr const char* kHowToUpdate =
     "To get ClamAV's signatures, enable your distribution's freshclam service (clamav-freshclam) or run freshclam.";
 
-std::string dateText(int64_t seconds) {
-  const std::time_t when = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  char text[16];
-  if (!localtime_r(&when, &local) || !std::strftime(text, sizeof text, "%Y-%m-%d", &local)) return "an unknown date";
-  return text;
-}
+std::string dateText(int64_t seconds) { return LocalTimeText(seconds, "%Y-%m-%d"); }
 
 int64_t ageInDays(int64_t date, int64_t now) { return date >= now ? 0 : (now - date) / kSecondsPerDay; }
 

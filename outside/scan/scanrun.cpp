@@ -11,21 +11,22 @@
 #include <string>
 #include <vector>
 
+#include "dos/dostime.h"
 #include "dos/paths.h"
 #include "outside/engine/engine.h"
 #include "outside/engine/knownclean.h"
 #include "outside/engine/memory.h"
+#include "outside/engine/pool.h"
+#include "outside/engine/tags.h"
+#include "outside/engine/version.h"
+#include "outside/quarantine/quarantine.h"
+#include "outside/run/targetrun.h"
+#include "outside/tail/switches.h"
+#include "outside/validation/validation.h"
 #include "outside/walk/messages.h"
 #include "outside/walk/output.h"
 #include "outside/walk/progress.h"
-#include "outside/engine/pool.h"
-#include "outside/quarantine/quarantine.h"
-#include "outside/tail/switches.h"
-#include "outside/engine/tags.h"
-#include "outside/run/targetrun.h"
 #include "outside/walk/targets.h"
-#include "outside/validation/validation.h"
-#include "outside/engine/version.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ ValidationAction validationAction(const CommandTail& tail, std::string& namedFil
   return ValidationAction::None;
 }
 
-std::string nowText() {
-  const std::time_t now = std::time(nullptr);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", std::localtime(&now));
-  return text;
-}
+std::string nowText() { return LocalTimeText(std::time(nullptr), "%Y-%m-%d %H:%M:%S"); }
 
 class ScanRun : public TargetRun {
  public:

@@ -1,5 +1,7 @@
 #include "dos/dostime.h"
 
+#include <ctime>
+
 #include <algorithm>
 
 // Years outside 1980..2107 do not fit the seven bits; they are clamped.
@@ -15,4 +17,12 @@ DosDateTime UnpackDosDateTime(uint32_t packed) {
   return DosDateTime{static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 15),
                      static_cast<int>(date & 31), static_cast<int>(time >> 11), static_cast<int>((time >> 5) & 63),
                      static_cast<int>((time & 31) * 2)};
+}
+
+std::string LocalTimeText(int64_t seconds, const char* format) {
+  const std::time_t when = static_cast<std::time_t>(seconds);
+  std::tm local{};
+  char text[64];
+  if (!localtime_r(&when, &local) || std::strftime(text, sizeof text, format, &local) == 0) return "an unknown date";
+  return text;
 }

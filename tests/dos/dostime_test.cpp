@@ -1,5 +1,7 @@
 #include "dos/dostime.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,6 +18,12 @@ TEST(DosDateTime, PacksTimeLowAndDateHigh) {
 TEST(DosDateTime, YearsOutsideTheRangeAreClamped) {
   EXPECT_EQ(UnpackDosDateTime(PackDosDateTime({1970, 1, 1, 0, 0, 0})).Year, 1980);
   EXPECT_EQ(UnpackDosDateTime(PackDosDateTime({2200, 1, 1, 0, 0, 0})).Year, 2107);
+}
+
+// A record may hold any number: a time the host cannot show is said so.
+TEST(LocalTimeText, ShowsATimeOrSaysItIsUnknown) {
+  EXPECT_EQ(LocalTimeText(400LL * 24 * 60 * 60, "%Y"), "1971");
+  EXPECT_EQ(LocalTimeText(INT64_MAX, "%Y-%m-%d"), "an unknown date");
 }
 
 }  // namespace
