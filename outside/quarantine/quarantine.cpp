@@ -493,7 +493,7 @@ bool QuarantineFile(const MoveRequest& file, const std::string& virusName, Quara
     return false;
   }
   // A writer's later lines would be lost with a copy, or land in the store.
-  if (!TakeWriteLease(in.File.Get())) {
+  if (!TakeMoveLease(in.File.Get())) {
     problem = "the file is in use: not moved.";
     return false;
   }

@@ -118,11 +118,17 @@ bool OpenScannedOriginal(const MoveRequest& file, const std::string& original, S
   return true;
 }
 
-bool TakeWriteLease(int fd) {
+bool TakeMoveLease(int fd) {
   // A lease broken by an opener is told by SIGIO, whose default would end
   // the run; the opener waits for the move to finish instead.
   signal(SIGIO, SIG_IGN);
   if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) return true;
+  if (errno != EAGAIN && errno != EBUSY) return true;
+  // A write lease is refused while anyone has the file open, and a reader
+  // such as a daemon that has just scanned it does no harm. A read lease
+  // is refused only while a writer has it open, and still makes a later
+  // writer wait for the move.
+  if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) return true;
   return errno != EAGAIN && errno != EBUSY;
 }
 

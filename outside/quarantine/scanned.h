@@ -23,9 +23,9 @@ struct ScannedOriginal {
 bool OpenScannedOriginal(const MoveRequest& file, const std::string& original, ScannedOriginal& opened,
                          std::string& problem);
 
-// While the lease is held no other process has the file open, and one that
-// opens it waits until the lease is given back (or the descriptor closed).
-// False only when another process has it open now; a file system without
-// leases cannot tell, and the move goes on.
-bool TakeWriteLease(int fd);
+// While the lease is held no other process has the file open for writing,
+// and one that opens it so waits until the lease is given back (or the
+// descriptor closed). False only when another process has it open for
+// writing now; a file system without leases cannot tell, and the move goes on.
+bool TakeMoveLease(int fd);
 void GiveBackLease(int fd);

@@ -348,6 +348,30 @@ TEST_F(QuarantineStore, AFailedQuarantineLeavesTheOriginal) {
   EXPECT_EQ(FileText(original), "virus");
 }
 
+// A daemon that has just scanned a file may hold it open a moment longer;
+// only a writer, whose later lines the move would lose, keeps it in place.
+TEST_F(QuarantineStore, AReaderDoesNotKeepAFileInPlaceAWriterDoes) {
+  const struct {
+    const char* name;
+    int flags;
+    bool moved;
+  } cases[] = {{"READ.COM", O_RDONLY, true}, {"WRITE.COM", O_WRONLY | O_APPEND, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string original = makeFile(c.name, "virus");
+    const int holder = open(original.c_str(), c.flags | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    QuarantineEntry entry;
+    std::string problem;
+    EXPECT_EQ(QuarantineFile(original, "", kVirus, entry, problem), c.moved) << problem;
+    EXPECT_EQ(Exists(original), !c.moved);
+    if (!c.moved) {
+      EXPECT_EQ(problem, "the file is in use: not moved.");
+    }
+    close(holder);
+  }
+}
+
 TEST_F(QuarantineStore, AFileThatCannotBeMovedIsLeftWholeAndTheStoreClean) {
   const std::string original = makeFile("V.COM", "virus", 0640);
   if (!SetImmutable(original, true)) GTEST_SKIP() << "this file system cannot make a file immutable";
