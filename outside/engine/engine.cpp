@@ -22,6 +22,7 @@
 #include "dos/files.h"
 #include "outside/engine/clamd.h"
 #include "outside/engine/databases.h"
+#include "outside/engine/systemclamd.h"
 #include "screen/text.h"
 
 struct Engine {
@@ -377,12 +378,16 @@ EngineSettings EngineSettingsFromEnvironment(bool ownOnly) {
   settings.ClamdReplySeconds =
       wholeNumberFrom(std::getenv("ZORVALIN_CLAMD_TIMEOUT"), kDefaultClamdReplySeconds, 24 * 60 * 60);
   std::string own = (fs::path(programDirectory()) / kOwnDatabase).string();
+  const char* listed = std::getenv("ZORVALIN_DATABASES");
+  const bool named = listed && *listed;
+  // A daemon or databases the user names are the user's choice; only
+  // without them does the system's daemon count.
+  if (settings.Clamd.empty() && !named) settings.SystemClamd = FindSystemClamd();
   if (ownOnly) {
     settings.Databases = {own};
     return settings;
   }
-  const char* listed = std::getenv("ZORVALIN_DATABASES");
-  if (listed && *listed) {
+  if (named) {
     settings.Databases = splitPaths(listed);
     return settings;
   }

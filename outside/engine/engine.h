@@ -13,8 +13,16 @@
 // A daemon that has not answered in a minute is not going to.
 constexpr int kDefaultClamdReplySeconds = 60;
 
+// The system's clamd, as its configuration file names it.
+struct FoundClamd {
+  std::string Address;  // a socket path or host:port; "" when none was found
+  std::string Config;   // the file that names it
+  std::string Problem;  // why it is not used (it does not answer); "" while it is
+};
+
 struct EngineSettings {
   std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
+  FoundClamd SystemClamd;                   // looked for only when neither a daemon nor databases are named
   std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
   std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
   ScanLimitSettings Limits;
@@ -25,10 +33,12 @@ struct EngineSettings {
 // The settings from the environment: ZORVALIN_CLAMD (socket path or
 // host:port), ZORVALIN_CLAMD_TIMEOUT (seconds) and ZORVALIN_DATABASES (colon-separated host paths; default:
 // VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
-// any database) and ZORVALIN_SIGNATURE_AGE (days). `ownOnly` = only
-// VIRSIG.NDB beside the program, because ClamAV's full databases take
-// seconds to load. The scan limits come from ZORVALIN_MAX_FILESIZE and its
-// kin (limits.h).
+// any database) and ZORVALIN_SIGNATURE_AGE (days). Without the first and
+// the third, the system's clamd as its configuration names it
+// (systemclamd.h); ChooseSystemClamd then tries it. `ownOnly` = only
+// VIRSIG.NDB beside the program when the engine is in the program, because
+// ClamAV's full databases take seconds to load. The scan limits come from
+// ZORVALIN_MAX_FILESIZE and its kin (limits.h).
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
 
 // One line for a report's head: "clamd at /run/clamav/clamd.ctl" or

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "dos/drives.h"
+#include "outside/engine/systemclamd.h"
 #include "outside/walk/walk.h"
+#include "screen/text.h"
 
 bool TargetRun::MemoryOnly(const std::vector<Target>& targets) {
   return std::ranges::all_of(targets, &Target::Memory);
@@ -109,7 +111,9 @@ int TargetRun::Run(std::string_view tailText) {
   if (!loadExclusions(report, problem)) return fail(problem);
   EngineSettings settings = EngineSettingsFromEnvironment(MemoryOnly(targets));
   if (!addDatabases(settings, problem)) return fail(problem);
+  ChooseSystemClamd(settings);
   WriteLine(Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
+  for (const std::string& line : WrapAtBlanks(SystemClamdLine(settings), kLineWidth)) WriteLine(Out, line);
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(problem);
   Signatures = SignaturesOf(*engine);

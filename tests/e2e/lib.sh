@@ -8,6 +8,9 @@ set -u
 export LC_ALL=C.UTF-8
 # A test started from inside tmux must not talk to the user's server.
 unset TMUX TMUX_PANE
+# The machine's own clamd, running or not, is no part of a test: a
+# configuration that names no daemon keeps the programs' engine in them.
+export ZORVALIN_CLAMD_CONF=/dev/null
 
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/zorvalink-e2e.XXXXXX") || exit 1
 E2E_SOCKET="zorvalink-e2e-$$-$RANDOM"

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -601,6 +602,87 @@ TEST_F(OutsideProgramsThroughClamd, ADaemonThatCannotBeReachedIsAnErrorNeverAnot
   r = run("CLEAN.EXE", {".\\", "/GENERIC"}, nobody);
   EXPECT_EQ(r.Status, 2) << r.Output;
   EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM"));
+}
+
+// The distribution's daemon, as its clamd.conf names it: the test daemon's
+// own configuration stands in for the system's. No engine is named, so the
+// runs would otherwise load the default databases.
+class SystemClamdPrograms : public OutsideProgramsThroughClamd {
+ protected:
+  void SetUp() override {
+    OutsideProgramsThroughClamd::SetUp();
+    databases_ = "";
+    std::ofstream(host("nobody.conf")) << "LocalSocket " << host("nobody.sock") << "\n";
+  }
+  static std::string foundIn(const std::string& config) { return "ZORVALIN_CLAMD_CONF=" + config; }
+
+  // The lines joined by blanks, as they were before the report wrapped them.
+  static std::string unwrapped(std::string text) {
+    std::ranges::replace(text, '\n', ' ');
+    return text;
+  }
+
+  // The line of `output` that starts with `start`; "" when none does.
+  static std::string lineStarting(const std::string& output, const std::string& start) {
+    for (const std::string& line : SplitTextLines(output))
+      if (line.rfind(start, 0) == 0) return line;
+    return "";
+  }
+};
+
+TEST_F(SystemClamdPrograms, AnAnsweringDaemonScansWithOurSignaturesBesideIt) {
+  mixedTree();
+  const ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM"}, "", -1, {foundIn(ConfigPath())});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("Engine: clamd at " + SocketPath() + " + VIRSIG.NDB\n"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("The system's clamd, from " + ConfigPath()), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Daemon: ClamAV "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("Signatures loaded here beside the daemon: "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("[Kestrel]"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("[Eicar]"), std::string::npos) << r.Output;
+}
+
+// Memory-only runs, which in the program load only our own signatures.
+TEST_F(SystemClamdPrograms, WithoutItTheEngineIsInTheProgramAndTheHeadSaysWhy) {
+  const struct {
+    const char* name;
+    std::vector<std::string> environment;
+    std::string note;  // the line on the system's daemon; "" for none
+  } kCases[] = {
+      {"found but absent", {foundIn(host("nobody.conf"))},
+       "In the program: the system's clamd at " + host("nobody.sock") + " cannot be reached"},
+      {"turned off", {foundIn(ConfigPath()), "ZORVALIN_CLAMD_AUTO=0"}, ""},
+      {"databases named", {foundIn(ConfigPath()), "ZORVALIN_DATABASES=" ZORVALINK_OUTSIDE_DIR "/VIRSIG.NDB"}, ""},
+  };
+  for (const auto& c : kCases) {
+    // The exit status is the memory's: the test program itself is too large to be scanned completely.
+    const std::string head = unwrapped(run("SCAN.EXE", {"NUL"}, "", -1, c.environment).Output);
+    const std::string nextLine = c.note.empty() ? "Signatures loaded: 6" : c.note;
+    EXPECT_NE(head.find("Engine: signatures VIRSIG.NDB " + nextLine), std::string::npos) << c.name << "\n" << head;
+    EXPECT_EQ(head.find("Daemon: "), std::string::npos) << c.name << "\n" << head;
+    if (c.note.empty()) {
+      EXPECT_EQ(head.find("system's clamd"), std::string::npos) << c.name << "\n" << head;
+    }
+  }
+}
+
+TEST_F(SystemClamdPrograms, ANamedDaemonThatCannotBeReachedStaysAnError) {
+  mixedTree();
+  const ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM"}, host("nobody.sock"), -1, {foundIn(ConfigPath())});
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  EXPECT_NE(r.Output.find("clamd at " + host("nobody.sock") + " cannot be reached"), std::string::npos) << r.Output;
+  EXPECT_EQ(r.Output.find("Found virus"), std::string::npos) << "nothing may be scanned another way";
+}
+
+// The shell's start-up check scans the running programs as a scan does.
+TEST_F(SystemClamdPrograms, TheMemoryCheckUsesTheSameSignaturesAsAScan) {
+  plain("c/WORK/CLEAN.EXE");
+  const ProgramResult memory = run("SCAN.EXE", {"NUL", "/BELL", "/CHKHI"}, "", -1, {foundIn(ConfigPath())});
+  const ProgramResult scan = run("SCAN.EXE", {".", "/NOMEM"}, "", -1, {foundIn(ConfigPath())});
+  EXPECT_EQ(scan.Status, 0) << scan.Output;
+  for (const char* start : {"Engine: ", "Daemon: ", "Signatures loaded", "  VIRSIG.NDB"})
+    EXPECT_EQ(lineStarting(memory.Output, start), lineStarting(scan.Output, start)) << start;
+  EXPECT_EQ(lineStarting(memory.Output, "Engine: "), "Engine: clamd at " + SocketPath() + " + VIRSIG.NDB");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ void ClamdFixture::SetUpTestSuite() {
   dir_ = pattern;
   fs::create_directory(dir_ + "/db");
   fs::copy_file(std::string(ZORVALINK_OUTSIDE_DIR) + "/VIRSIG.NDB", dir_ + "/db/VIRSIG.NDB");
-  std::string conf = dir_ + "/clamd.conf";
+  const std::string conf = ConfigPath();
   tcpPort_ = freePort();
   std::ofstream(conf) << "LocalSocket " << SocketPath() << "\n"
                       << "TCPSocket " << tcpPort_ << "\n"
@@ -160,5 +160,7 @@ void ClamdFixture::SetUp() {
 }
 
 std::string ClamdFixture::SocketPath() { return dir_ + "/clamd.sock"; }
+
+std::string ClamdFixture::ConfigPath() { return dir_ + "/clamd.conf"; }
 
 std::string ClamdFixture::TcpAddress() { return "127.0.0.1:" + std::to_string(tcpPort_); }

@@ -21,6 +21,8 @@ class ClamdFixture : public ::testing::Test {
   static std::string SocketPath();
   // The same daemon over TCP on the loopback, "127.0.0.1:port".
   static std::string TcpAddress();
+  // The daemon's own clamd.conf, as the system's names the system's daemon.
+  static std::string ConfigPath();
 
  private:
   static std::string dir_;
