@@ -17,6 +17,8 @@ const char kUsage[] =
     "Infected files are moved into the quarantine directory: ZORVALIN_QUARANTINE,\n"
     "else $XDG_DATA_HOME/zorvalink/quarantine, else ~/.local/share/zorvalink/quarantine.\n"
     "Exclusions: ZVEXCLUD.LST or ZORVALIN_EXCLUDE, as for SCAN.EXE: never moved.\n"
+    "Engine: as for SCAN.EXE (ZORVALIN_CLAMD, ZORVALIN_DATABASES, the system's clamd\n"
+    "when it answers unless ZORVALIN_CLAMD_AUTO=0).\n"
     "Exit status: 0 every match quarantined, 1 a match was not, 2 errors.\n";
 
 }  // namespace

@@ -25,8 +25,11 @@ const char kUsage[] =
     "names: one DOS or host path or wildcard a line; see man zorvalink-scan.\n"
     "Exit status: 0 no virus, 1 virus found, 2 errors or files not scanned completely.\n"
     "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon;\n"
-    "ZORVALIN_DATABASES=path:path names the signature databases; ZORVALIN_MAX_FILESIZE,\n"
-    "ZORVALIN_MAX_SCANSIZE, ZORVALIN_MAX_RECURSION, ZORVALIN_MAX_FILES set the scan limits.\n";
+    "ZORVALIN_DATABASES=path:path names the signature databases. With neither, the\n"
+    "system's clamd (from /etc/clamav/clamd.conf) scans when it answers, our own\n"
+    "VIRSIG.NDB beside it; ZORVALIN_CLAMD_AUTO=0 turns that off.\n"
+    "ZORVALIN_MAX_FILESIZE, ZORVALIN_MAX_SCANSIZE, ZORVALIN_MAX_RECURSION,\n"
+    "ZORVALIN_MAX_FILES set the scan limits.\n";
 
 std::string programName(const char* argv0) {
   const char* slash = std::strrchr(argv0, '/');
