@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "dos/textfile.h"
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 // Debian's and Ubuntu's; Fedora's and RHEL's; Arch's and a source build's.
 constexpr const char* kDistributionConfigs[] = {"/etc/clamav/clamd.conf", "/etc/clamd.d/scan.conf",
                                                 "/etc/clamd.conf"};
-// A clamd.conf is a few kilobytes; a larger file is not one.
+// A clamd.conf is a few kilobytes; of a larger file only this much is read.
 constexpr size_t kMostConfigBytes = 1024 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }

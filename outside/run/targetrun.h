@@ -51,8 +51,8 @@ class TargetRun {
   ExclusionList Exclusions;
   uint64_t Excluded = 0;  // files and directories the list left out, never scanned
 
-  // No target names a file or a directory: the engine needs only the
-  // program's own signatures.
+  // No target names a file or a directory: an engine in the program needs
+  // only the program's own signatures (a daemon keeps its own).
   static bool MemoryOnly(const std::vector<Target>& targets);
 
   // The steps, in the order Run takes them. Those that can refuse the run
