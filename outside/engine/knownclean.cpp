@@ -32,10 +32,13 @@ bool regularFileStamp(const std::string& path, FileStamp& stamp) {
   return stamp.Exists;
 }
 
-// The databases by name, size and time, and the daemon's address: any
-// update of a database gives another fingerprint.
-std::string fingerprintOf(const EngineSettings& settings) {
+// The databases by name, size and time, and the daemon's address and the
+// databases it answers with: any update of a database, ours or the daemon's,
+// gives another fingerprint.
+std::string fingerprintOf(const EngineSettings& settings, const DaemonVersion& daemon) {
   std::string print = "clamd=" + settings.Clamd;
+  if (!daemon.Engine.empty())
+    print += ";daemon=" + daemon.Engine + "/" + daemon.DatabaseVersion + "/" + std::to_string(daemon.DatabaseDate);
   auto add = [&](const std::string& path) {
     std::error_code error;
     std::vector<std::string> files;
@@ -58,10 +61,10 @@ std::string fingerprintOf(const EngineSettings& settings) {
 
 }  // namespace
 
-KnownClean LoadKnownClean(const EngineSettings& settings) {
+KnownClean LoadKnownClean(const EngineSettings& settings, const DaemonVersion& daemon) {
   KnownClean known;
   known.Path = cacheFile();
-  known.Fingerprint = fingerprintOf(settings);
+  known.Fingerprint = fingerprintOf(settings, daemon);
   if (known.Path.empty()) return known;
   std::ifstream in(known.Path);
   std::string header, fingerprint, line;

@@ -1,7 +1,8 @@
 // Memory scans remember which of the running programs' files were clean, so
 // the shell's check at every start reads only what changed. A file is known
 // by its device, inode, size and change times; the whole list is forgotten
-// when the signature databases (or the daemon) differ from the last run.
+// when the signature databases (or the daemon, or the databases it answers
+// with) differ from the last run.
 #pragma once
 
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "dos/files.h"
 #include "outside/engine/engine.h"
+#include "outside/engine/signatures.h"
 
 struct KnownClean {
   std::string Path;         // the list's file; "" when there is nowhere to keep it
@@ -18,7 +20,8 @@ struct KnownClean {
 };
 
 // $XDG_CACHE_HOME/zorvalink/memory-clean, else ~/.cache/zorvalink/memory-clean.
-KnownClean LoadKnownClean(const EngineSettings& settings);
+// `daemon` is the daemon's VERSION answer when a daemon scans, else empty.
+KnownClean LoadKnownClean(const EngineSettings& settings, const DaemonVersion& daemon);
 bool IsKnownClean(const KnownClean& known, const std::string& hostPath);
 void RememberClean(KnownClean& known, const std::string& hostPath);
 // Writes the list when it changed; a list that cannot be written is only

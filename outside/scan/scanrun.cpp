@@ -137,7 +137,7 @@ class ScanRun : public TargetRun {
                                               CountedWalk{Subdirectories, Selection, SkippedDirectory, Exclusions});
     const bool memory = !HasSwitch(Tail, "NOMEM") || MemoryOnly(targets);
     if (!memory && !std::ranges::any_of(targets, &Target::Memory)) return;
-    KnownFiles = LoadKnownClean(settings);
+    KnownFiles = LoadKnownClean(settings, Signatures.Daemon);
     scanMemory(pool, HasSwitch(Tail, "M"));
   }
 
