@@ -2,9 +2,9 @@
 
 #include <ctime>
 #include <optional>
-#include <sstream>
 
 #include "dos/dostime.h"
+#include "screen/text.h"
 
 namespace {
 
@@ -65,19 +65,12 @@ std::string joined(const std::vector<std::string>& names) {
 // Words onto lines of `width` columns; later lines indented to show they
 // belong to the first.
 void appendWrapped(std::vector<std::string>& lines, const std::string& text, size_t width) {
-  std::istringstream words(text);
-  std::string word, line;
-  bool bare = true;  // no word on `line` yet
-  while (words >> word) {
-    if (!bare && line.size() + 1 + word.size() > width) {
-      lines.push_back(line.substr(0, width));
-      line = "  ";
-      bare = true;
-    }
-    line += (bare ? "" : " ") + word;
-    bare = false;
-  }
-  if (!bare) lines.push_back(line.substr(0, width));
+  const std::vector<std::string> first = WrapAtBlanks(text, width);
+  if (first.empty()) return;
+  lines.push_back(first[0].substr(0, width));
+  std::string rest;
+  for (size_t i = 1; i < first.size(); ++i) rest += (rest.empty() ? "" : " ") + first[i];
+  for (const std::string& line : WrapAtBlanks(rest, width - 2)) lines.push_back(("  " + line).substr(0, width));
 }
 
 // "Thu Jan  9 08:30:00 2025", as clamd writes the time of its databases.
