@@ -113,6 +113,7 @@ int TargetRun::Run(std::string_view tailText) {
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(problem);
   Signatures = SignaturesOf(*engine);
+  for (const std::string& line : DaemonHeadLines(*engine)) WriteLine(Out, line);
   writeSignatureHead();
   if (!prepare(problem)) return fail(problem);
 
@@ -121,6 +122,7 @@ int TargetRun::Run(std::string_view tailText) {
   beforeTargets(*pool, settings, targets);
   for (const Target& target : targets) walk(*pool, target);
   FinishScanPool(pool);
+  for (const std::string& line : DaemonLossLines(*engine)) WriteLine(Out, line);
   afterTargets();
   ClearProgress(Out);
   writeSummary();
