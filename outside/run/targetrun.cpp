@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "dos/drives.h"
+#include "screen/text.h"
 #include "outside/walk/walk.h"
 
 bool TargetRun::MemoryOnly(const std::vector<Target>& targets) {
@@ -39,6 +40,13 @@ void TargetRun::writeSignatureSummary() {
   const int64_t now = std::time(nullptr);
   WriteSummaryLine(Out, "Signatures:", SignatureSummaryValue(Signatures, now));
   for (const std::string& line : SignatureWarnings(Signatures, now, kLineWidth)) WriteLine(Out, line);
+}
+
+// Continued on further lines, never cut: the head names every daemon of a
+// pool, however long their paths.
+void TargetRun::writeEngineLine(const EngineSettings& settings) {
+  const std::vector<std::string> lines = WrapAtBlanks("Engine: " + DescribeEngine(settings), kLineWidth);
+  for (size_t i = 0; i < lines.size(); ++i) WriteLine(Out, (i == 0 ? "" : "    ") + lines[i]);
 }
 
 // Named in the head, so a result can be weighed against what was left out.
@@ -109,7 +117,7 @@ int TargetRun::Run(std::string_view tailText) {
   if (!loadExclusions(report, problem)) return fail(problem);
   EngineSettings settings = EngineSettingsFromEnvironment(MemoryOnly(targets));
   if (!addDatabases(settings, problem)) return fail(problem);
-  WriteLine(Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
+  writeEngineLine(settings);
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(problem);
   Signatures = SignaturesOf(*engine);
