@@ -24,7 +24,8 @@ const char kUsage[] =
     "Exclusions: ZVEXCLUD.LST beside the report or here, or the file ZORVALIN_EXCLUDE\n"
     "names: one DOS or host path or wildcard a line; see man zorvalink-scan.\n"
     "Exit status: 0 no virus, 1 virus found, 2 errors or files not scanned completely.\n"
-    "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon;\n"
+    "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon (several, separated\n"
+    "by \",\", share the files);\n"
     "ZORVALIN_DATABASES=path:path names the signature databases; ZORVALIN_MAX_FILESIZE,\n"
     "ZORVALIN_MAX_SCANSIZE, ZORVALIN_MAX_RECURSION, ZORVALIN_MAX_FILES set the scan limits.\n";
 
