@@ -412,7 +412,9 @@ bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::stri
 
 ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd, bool& lost) {
   lost = false;
+  // Another process may have lost it since it was picked: the file goes on.
   if (const int loss = address.Loss->load(); loss != static_cast<int>(ClamdLoss::InUse)) {
+    lost = true;
     const bool late = loss == static_cast<int>(ClamdLoss::MissedTimeLimit);
     return UnreadableOutcome("clamd at " + ClamdAddressText(address) +
                              (late ? " missed a time limit earlier in this run" : " was lost earlier in this run"));

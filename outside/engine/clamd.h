@@ -42,8 +42,9 @@ bool PingClamd(const ClamdAddress& address, std::string& problem);
 bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::string& problem);
 
 // Has the daemon scan the file open on `fd` from its start. A daemon that
-// misses a time limit, cannot be reached or breaks the connection is lost:
-// `lost` is set, this file and every later one are not readable. A daemon on a
+// misses a time limit, cannot be reached or breaks the connection is lost
+// for the run: `lost` is set (as for one lost before), and this file and
+// every later one are not readable through it. A daemon on a
 // local socket is handed the open file over one session that each thread
 // keeps for all its calls (a session opened again when the daemon ended
 // it); one over TCP is streamed the bytes on a connection of each call's
