@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <sys/un.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -293,27 +295,52 @@ int sessionWith(const ClamdAddress& address, std::string& problem) {
 }
 
 // The file's verdict was not had in time: the daemon is dropped.
-ScanOutcome dropDaemon(const ClamdAddress& address, const std::string& problem) {
-  address.Dropped->store(true);
+ScanOutcome dropDaemon(const ClamdAddress& address, const std::string& problem, bool& lost) {
+  MarkLost(address, ClamdLoss::MissedTimeLimit);
+  lost = true;
   return UnreadableOutcome("clamd at " + ClamdAddressText(address) + ": " + problem +
                            "; it is not asked again in this run");
 }
 
-// The daemon may end an idle session; one fresh session is tried then.
-ScanOutcome scanPassedFile(const ClamdAddress& address, int fileFd, TimeLimit& fileLimit) {
-  std::string problem;
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    const int fd = sessionWith(address, problem);
-    if (fd < 0) return UnreadableOutcome(problem);
-    std::string reply;
-    if (passFile(fd, fileFd, reply, problem, address.ReplySeconds, fileLimit)) return outcomeOfReply(reply);
-    endSession();
-    if (fileLimit.Missed) return dropDaemon(address, problem);
-  }
+// The daemon could not be reached or broke off: a daemon that was killed or
+// restarted would fail every later file the same way, slowly for each.
+ScanOutcome loseDaemon(const ClamdAddress& address, const std::string& problem, bool& lost) {
+  MarkLost(address, ClamdLoss::Failed);
+  lost = true;
   return UnreadableOutcome(problem);
 }
 
+// The daemon may end an idle session; one fresh session is tried then.
+ScanOutcome scanPassedFile(const ClamdAddress& address, int fileFd, TimeLimit& fileLimit, bool& lost) {
+  std::string problem;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = sessionWith(address, problem);
+    if (fd < 0) return loseDaemon(address, problem, lost);
+    std::string reply;
+    if (passFile(fd, fileFd, reply, problem, address.ReplySeconds, fileLimit)) return outcomeOfReply(reply);
+    endSession();
+    if (fileLimit.Missed) return dropDaemon(address, problem, lost);
+  }
+  return loseDaemon(address, "clamd at " + ClamdAddressText(address) + ": " + problem, lost);
+}
+
 }  // namespace
+
+std::shared_ptr<std::atomic<int>> NewClamdLossMark() {
+  static_assert(std::atomic<int>::is_always_lock_free, "a mark shared between processes needs no lock");
+  void* page = mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  // Without shared memory each process learns of a loss for itself.
+  if (page == MAP_FAILED) return std::make_shared<std::atomic<int>>(static_cast<int>(ClamdLoss::InUse));
+  auto* mark = new (page) std::atomic<int>(static_cast<int>(ClamdLoss::InUse));
+  return std::shared_ptr<std::atomic<int>>(mark, [](std::atomic<int>* m) { munmap(m, sizeof *m); });
+}
+
+bool IsLost(const ClamdAddress& address) { return address.Loss->load() != static_cast<int>(ClamdLoss::InUse); }
+
+void MarkLost(const ClamdAddress& address, ClamdLoss why) {
+  int inUse = static_cast<int>(ClamdLoss::InUse);
+  address.Loss->compare_exchange_strong(inUse, static_cast<int>(why));
+}
 
 bool ParseClamdAddress(const std::string& text, ClamdAddress& address, std::string& problem) {
   address = ClamdAddress{};
@@ -383,29 +410,36 @@ bool AskClamdVersion(const ClamdAddress& address, std::string& answer, std::stri
   return true;
 }
 
-ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd) {
-  if (address.Dropped->load())
-    return UnreadableOutcome("clamd at " + ClamdAddressText(address) + " missed a time limit earlier in this run");
+ScanOutcome ScanWithClamd(const ClamdAddress& address, int fd, bool& lost) {
+  lost = false;
+  // Another process may have lost it since it was picked: the file goes on.
+  if (const int loss = address.Loss->load(); loss != static_cast<int>(ClamdLoss::InUse)) {
+    lost = true;
+    const bool late = loss == static_cast<int>(ClamdLoss::MissedTimeLimit);
+    return UnreadableOutcome("clamd at " + ClamdAddressText(address) +
+                             (late ? " missed a time limit earlier in this run" : " was lost earlier in this run"));
+  }
   if (lseek(fd, 0, SEEK_SET) != 0) return UnreadableOutcome(std::string("cannot rewind: ") + std::strerror(errno));
   // Sending a file and having its verdict: twice one answer's time in all.
   TimeLimit fileLimit = limitOf(2 * address.ReplySeconds);
-  if (!address.SocketPath.empty()) return scanPassedFile(address, fd, fileLimit);
+  if (!address.SocketPath.empty()) return scanPassedFile(address, fd, fileLimit, lost);
   std::string problem;
   const Descriptor connection = connectTo(address, address.ReplySeconds, problem);
-  if (!connection.Valid()) return UnreadableOutcome(problem);
+  if (!connection.Valid()) return loseDaemon(address, problem, lost);
   static const char kInstream[] = "zINSTREAM";
   if (!sendWithin(connection.Get(), std::string_view(kInstream, sizeof kInstream), fileLimit))
-    return fileLimit.Missed ? dropDaemon(address, "it took no request in time")
-                            : UnreadableOutcome("clamd closed the connection");
+    return fileLimit.Missed ? dropDaemon(address, "it took no request in time", lost)
+                            : loseDaemon(address, "clamd closed the connection", lost);
   std::string readProblem;
   bool streamed = streamFile(connection.Get(), fd, readProblem, fileLimit);
   if (!readProblem.empty()) return UnreadableOutcome("read error: " + readProblem);
-  if (fileLimit.Missed) return dropDaemon(address, "it took the file too slowly");
+  if (fileLimit.Missed) return dropDaemon(address, "it took the file too slowly", lost);
   std::string reply;
   TimeLimit replyLimit = earlierOf(limitOf(address.ReplySeconds), fileLimit);
   if (!readReply(connection.Get(), reply, problem, replyLimit)) {
-    if (replyLimit.Missed) return dropDaemon(address, "it gave no whole answer in time");
-    return UnreadableOutcome(streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem);
+    if (replyLimit.Missed) return dropDaemon(address, "it gave no whole answer in time", lost);
+    return loseDaemon(address, streamed ? "clamd gave no answer: " + problem : "clamd stopped taking the file: " + problem,
+                      lost);
   }
   return outcomeOfReply(reply);
 }

@@ -21,6 +21,7 @@
 #include "dos/environment.h"
 #include "dos/files.h"
 #include "outside/engine/clamd.h"
+#include "outside/engine/clamdpool.h"
 #include "outside/engine/databases.h"
 #include "outside/engine/systemclamd.h"
 #include "screen/text.h"
@@ -28,7 +29,7 @@
 struct Engine {
   cl_engine* Local = nullptr;  // every database, or with clamd only the extras
   bool UseClamd = false;
-  ClamdAddress Clamd;
+  ClamdPool Clamd;
   cl_scan_options Options{};
   ScanLimits Limits;
   SignatureSummary Signatures;
@@ -409,13 +410,9 @@ Engine* OpenEngine(const EngineSettings& settings, std::string& problem) {
   libraryWarnings.clear();
   if (!settings.Clamd.empty()) {
     engine->UseClamd = true;
-    if (!ParseClamdAddress(settings.Clamd, engine->Clamd, problem)) return nullptr;
-    engine->Clamd.ReplySeconds = settings.ClamdReplySeconds;
-    if (!PingClamd(engine->Clamd, problem)) return nullptr;
-    std::string answer;
-    if (!AskClamdVersion(engine->Clamd, answer, problem)) return nullptr;
+    if (!OpenClamdPool(settings.Clamd, settings.ClamdReplySeconds, engine->Clamd, signatures.Daemon, problem))
+      return nullptr;
     signatures.ThroughDaemon = true;
-    signatures.Daemon = ParseDaemonVersion(ClamdAddressText(engine->Clamd), answer);
     // The daemon scans with its own databases; ours are not loaded beside it.
     for (const std::string& path : settings.Databases) signatures.NotInUse.push_back(shownDatabase(path));
     if (settings.ExtraDatabases.empty())
@@ -450,7 +447,8 @@ std::string DescribeEngine(const EngineSettings& settings) {
   std::string text;
   auto add = [&](const std::string& path) { text += (text.empty() ? "" : ", ") + shownDatabase(path); };
   if (!settings.Clamd.empty()) {
-    text = "clamd at " + PrintableText(settings.Clamd);
+    for (const std::string& daemon : ClamdListEntries(settings.Clamd))
+      text += (text.empty() ? "clamd at " : ", ") + PrintableText(daemon);
     for (const std::string& extra : settings.ExtraDatabases) text += " + " + PrintableText(fs::path(extra).filename().string());
     return text;
   }
@@ -477,29 +475,39 @@ void RemoveScratchDirectory(const std::string& dir) {
 
 namespace {
 
-ScanOutcome scanOpened(Engine& engine, int fd, const HostFileRead& opened, const std::string& hostPath) {
+ScanOutcome scanOpened(Engine& engine, int fd, const HostFileRead& opened, const std::string& hostPath,
+                       size_t turn) {
   // Checked here, so that every route gives such a file the same verdict:
   // libclamav would pass it by as clean, a clamd perhaps too.
   if (engine.Limits.FileSize != 0 && opened.Size > engine.Limits.FileSize)
     return IncompleteOutcome("larger than the " + SizeText(engine.Limits.FileSize) + " limit");
   if (!engine.UseClamd) return scanLocally(engine, fd, hostPath);
-  ScanOutcome outcome = ScanWithClamd(engine.Clamd, fd);
+  ScanOutcome outcome = ScanWithClamdPool(engine.Clamd, fd, turn);
+  const uint64_t handedOver = outcome.HandedOverFrom;
   outcome.VirusName = plainVirusName(outcome.VirusName);
   outcome = withLimitsTold(outcome, nullptr);
   if (engine.Local) outcome = combined(outcome, scanLocally(engine, fd, hostPath));
+  // Whichever verdict stands, the daemons it passed through are told of.
+  outcome.HandedOverFrom = handedOver;
   return outcome;
 }
 
 }  // namespace
 
-ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath) {
+ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath, size_t turn) {
   HostFileRead opened;
   const Descriptor fd = OpenHostFile(hostPath, opened);
   if (!fd.Valid()) return UnreadableOutcome(whyNotOpened(opened));
   // Taken before the read, so that a change while it is read shows too.
   struct stat info {};
   const FileStamp scanned = fstat(fd.Get(), &info) == 0 ? StampOfInfo(info) : FileStamp{};
-  ScanOutcome outcome = scanOpened(engine, fd.Get(), opened, hostPath);
+  ScanOutcome outcome = scanOpened(engine, fd.Get(), opened, hostPath, turn);
   outcome.Scanned = scanned;
   return outcome;
 }
+
+void NoteHandOvers(Engine& engine, const ScanOutcome& outcome) { NoteHandOvers(engine.Clamd, outcome); }
+
+std::vector<std::string> DaemonHeadLines(const Engine& engine) { return ClamdPoolHeadLines(engine.Clamd); }
+
+std::vector<std::string> DaemonLossLines(const Engine& engine) { return ClamdPoolLossLines(engine.Clamd); }

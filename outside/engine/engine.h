@@ -2,6 +2,8 @@
 // process (libclamav) or in a running clamd.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +23,7 @@ struct FoundClamd {
 };
 
 struct EngineSettings {
-  std::string Clamd;                        // "" = in-process; "/path/socket" or "host:port" = clamd
+  std::string Clamd;                        // "" = in-process; else clamd: "/path/socket" or "host:port", or several, "," between
   FoundClamd SystemClamd;                   // looked for only when neither a daemon nor databases are named
   std::vector<std::string> Databases;       // host paths of files or directories to load (in-process)
   std::vector<std::string> ExtraDatabases;  // /EXT files: loaded in-process even when clamd is used
@@ -31,7 +33,7 @@ struct EngineSettings {
 };
 
 // The settings from the environment: ZORVALIN_CLAMD (socket path or
-// host:port), ZORVALIN_CLAMD_TIMEOUT (seconds) and ZORVALIN_DATABASES (colon-separated host paths; default:
+// host:port, or a list of them separated by ","), ZORVALIN_CLAMD_TIMEOUT (seconds) and ZORVALIN_DATABASES (colon-separated host paths; default:
 // VIRSIG.NDB beside the running program plus /var/lib/clamav when it holds
 // any database) and ZORVALIN_SIGNATURE_AGE (days). Without the first and
 // the third, the system's clamd as its configuration names it
@@ -41,7 +43,8 @@ struct EngineSettings {
 // ZORVALIN_MAX_FILESIZE and its kin (limits.h).
 EngineSettings EngineSettingsFromEnvironment(bool ownOnly);
 
-// One line for a report's head: "clamd at /run/clamav/clamd.ctl" or
+// One line for a report's head: "clamd at /run/clamav/clamd.ctl" (every
+// daemon of a pool, "clamd at /run/a.ctl, 10.0.0.2:3310") or
 // "signatures VIRSIG.NDB, /var/lib/clamav".
 std::string DescribeEngine(const EngineSettings& settings);
 
@@ -67,6 +70,9 @@ struct ScanOutcome {
   // The file the engine read, as it was opened: a move acts only on that
   // file. Exists is false when nothing was opened.
   FileStamp Scanned;
+  // Through a pool of clamds: one bit for each daemon that failed while
+  // checking the file and handed it on (bit i for the i-th listed).
+  uint64_t HandedOverFrom = 0;
 };
 // A file that could not be scanned, and why.
 ScanOutcome UnreadableOutcome(const std::string& problem);
@@ -92,4 +98,14 @@ std::string_view WithoutUnofficialMark(std::string_view virusName);
 std::string UseOwnScratchDirectory(Engine& engine);
 void RemoveScratchDirectory(const std::string& dir);
 
-ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath);
+// Through a pool of clamds, `turn` picks the daemon the file goes to first:
+// a worker that keeps its turn keeps its daemon.
+ScanOutcome ScanHostFile(Engine& engine, const std::string& hostPath, size_t turn = 0);
+
+// Through a pool of clamds, in the process that writes the report: counts
+// the hand-overs each verdict tells of, and the report's lines on the
+// daemons left out at the start (for its head) and lost during the scan
+// (for its end). None for the engine in the program.
+void NoteHandOvers(Engine& engine, const ScanOutcome& outcome);
+std::vector<std::string> DaemonHeadLines(const Engine& engine);
+std::vector<std::string> DaemonLossLines(const Engine& engine);

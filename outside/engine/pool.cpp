@@ -36,10 +36,11 @@ void putText(std::string& message, const std::string& text) {
 }
 
 // Which file was scanned travels with the verdict: the parent moves only
-// that file.
-void putStamp(std::string& message, const FileStamp& stamp) {
+// that file. So do the daemons that failed on it, for the report.
+void putStamp(std::string& message, const FileStamp& stamp, uint64_t handedOverFrom) {
   const uint64_t fields[] = {stamp.Exists, stamp.Device, stamp.Inode, stamp.Size,
-                             static_cast<uint64_t>(stamp.ModifiedNs), static_cast<uint64_t>(stamp.ChangedNs)};
+                             static_cast<uint64_t>(stamp.ModifiedNs), static_cast<uint64_t>(stamp.ChangedNs),
+                             handedOverFrom};
   message.append(reinterpret_cast<const char*>(fields), sizeof fields);
 }
 
@@ -75,13 +76,14 @@ class MessageReader {
     at_ += sizeof length + length;
     return true;
   }
-  bool takeStamp(FileStamp& stamp) {
-    uint64_t fields[6];
+  bool takeStamp(FileStamp& stamp, uint64_t& handedOverFrom) {
+    uint64_t fields[7];
     if (available() < sizeof fields) return false;
     std::memcpy(fields, buffer_.data() + at_, sizeof fields);
     at_ += sizeof fields;
     stamp = FileStamp{fields[0] != 0, fields[1], fields[2], fields[3], static_cast<int64_t>(fields[4]),
                       static_cast<int64_t>(fields[5])};
+    handedOverFrom = fields[6];
     return true;
   }
   bool takeByte(char& byte) {
@@ -103,8 +105,8 @@ class MessageReader {
 };
 
 // The worker's whole life: a path in, a verdict out, until the pool closes
-// its end.
-[[noreturn]] void serveJobs(Engine& engine, int fd) {
+// its end. Its turn keeps it with one daemon of a pool of clamds.
+[[noreturn]] void serveJobs(Engine& engine, int fd, size_t turn) {
   const std::string scratch = UseOwnScratchDirectory(engine);
   MessageReader jobs(fd);
   std::string path;
@@ -115,11 +117,11 @@ class MessageReader {
       continue;
     }
     jobs.compact();
-    const ScanOutcome outcome = ScanHostFile(engine, path);
+    const ScanOutcome outcome = ScanHostFile(engine, path, turn);
     std::string reply(1, static_cast<char>(outcome.Result));
     putText(reply, outcome.VirusName);
     putText(reply, outcome.Problem);
-    putStamp(reply, outcome.Scanned);
+    putStamp(reply, outcome.Scanned, outcome.HandedOverFrom);
     if (!SendAll(fd, reply)) break;
   }
   RemoveScratchDirectory(scratch);
@@ -154,6 +156,7 @@ namespace {
 // The pool keeps one end of the pair and the worker the other; a worker
 // holds no other worker's end, so each sees its own end close.
 bool startWorker(ScanPool& pool, Worker& worker) {
+  const auto turn = static_cast<size_t>(&worker - pool.Workers.data());
   int fds[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
   Descriptor ours(fds[0]), theirs(fds[1]);
@@ -162,7 +165,7 @@ bool startWorker(ScanPool& pool, Worker& worker) {
   if (pid == 0) {
     ours.Reset();
     for (Worker& other : pool.Workers) other.Fd.Reset();
-    serveJobs(*pool.Scanner, theirs.Get());
+    serveJobs(*pool.Scanner, theirs.Get(), turn);
   }
   worker.Pid = pid;
   worker.Replies = std::make_shared<MessageReader>(ours.Get());
@@ -212,7 +215,8 @@ void readReplies(ScanPool& pool, Worker& worker) {
     ScanOutcome outcome;
     bool bad = false;
     if (!worker.Replies->takeByte(verdict) || !worker.Replies->takeText(outcome.VirusName, kMaxReplyText, bad) ||
-        !worker.Replies->takeText(outcome.Problem, kMaxReplyText, bad) || !worker.Replies->takeStamp(outcome.Scanned)) {
+        !worker.Replies->takeText(outcome.Problem, kMaxReplyText, bad) ||
+        !worker.Replies->takeStamp(outcome.Scanned, outcome.HandedOverFrom)) {
       if (bad) {
         replaceWorker(pool, worker);
         return;
@@ -253,6 +257,7 @@ void deliverInOrder(ScanPool& pool) {
     const Pending done = std::move(it->second);
     pool.Jobs.erase(it);
     ++pool.NextToDeliver;
+    NoteHandOvers(*pool.Scanner, *done.Outcome);
     pool.Sink(done.Job, *done.Outcome);
   }
 }

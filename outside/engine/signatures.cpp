@@ -65,12 +65,7 @@ std::string joined(const std::vector<std::string>& names) {
 // Words onto lines of `width` columns; later lines indented to show they
 // belong to the first.
 void appendWrapped(std::vector<std::string>& lines, const std::string& text, size_t width) {
-  const std::vector<std::string> first = WrapAtBlanks(text, width);
-  if (first.empty()) return;
-  lines.push_back(first[0].substr(0, width));
-  std::string rest;
-  for (size_t i = 1; i < first.size(); ++i) rest += (rest.empty() ? "" : " ") + first[i];
-  for (const std::string& line : WrapAtBlanks(rest, width - 2)) lines.push_back(("  " + line).substr(0, width));
+  for (const std::string& line : WrapHanging(text, width, 2)) lines.push_back(line.substr(0, width));
 }
 
 // "Thu Jan  9 08:30:00 2025", as clamd writes the time of its databases.

@@ -43,6 +43,12 @@ void TargetRun::writeSignatureSummary() {
   for (const std::string& line : SignatureWarnings(Signatures, now, kLineWidth)) WriteLine(Out, line);
 }
 
+// Continued on further lines, never cut: the head names every daemon of a
+// pool, however long their paths.
+void TargetRun::writeEngineLine(const EngineSettings& settings) {
+  for (const std::string& line : WrapHanging("Engine: " + DescribeEngine(settings), kLineWidth, 4)) WriteLine(Out, line);
+}
+
 // Named in the head, so a result can be weighed against what was left out.
 bool TargetRun::loadExclusions(const std::string& report, std::string& problem) {
   if (!LoadExclusionList(report, Exclusions, problem)) return false;
@@ -112,11 +118,12 @@ int TargetRun::Run(std::string_view tailText) {
   EngineSettings settings = EngineSettingsFromEnvironment(MemoryOnly(targets));
   if (!addDatabases(settings, problem)) return fail(problem);
   ChooseSystemClamd(settings);
-  WriteLine(Out, ("Engine: " + DescribeEngine(settings)).substr(0, kLineWidth));
+  writeEngineLine(settings);
   for (const std::string& line : WrapAtBlanks(SystemClamdLine(settings), kLineWidth)) WriteLine(Out, line);
   std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
   if (!engine) return fail(problem);
   Signatures = SignaturesOf(*engine);
+  for (const std::string& line : DaemonHeadLines(*engine)) WriteLine(Out, line);
   writeSignatureHead();
   if (!prepare(problem)) return fail(problem);
 
@@ -125,6 +132,7 @@ int TargetRun::Run(std::string_view tailText) {
   beforeTargets(*pool, settings, targets);
   for (const Target& target : targets) walk(*pool, target);
   FinishScanPool(pool);
+  for (const std::string& line : DaemonLossLines(*engine)) WriteLine(Out, line);
   afterTargets();
   ClearProgress(Out);
   writeSummary();

@@ -84,6 +84,7 @@ class TargetRun {
 
   int fail(const std::string& message);
   int refuse(const std::string& line);
+  void writeEngineLine(const EngineSettings& settings);
   void writeSignatureHead();
   bool loadExclusions(const std::string& report, std::string& problem);
   void walk(ScanPool& pool, const Target& target);

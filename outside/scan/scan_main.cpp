@@ -24,10 +24,10 @@ const char kUsage[] =
     "Exclusions: ZVEXCLUD.LST beside the report or here, or the file ZORVALIN_EXCLUDE\n"
     "names: one DOS or host path or wildcard a line; see man zorvalink-scan.\n"
     "Exit status: 0 no virus, 1 virus found, 2 errors or files not scanned completely.\n"
-    "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon;\n"
-    "ZORVALIN_DATABASES=path:path names the signature databases. With neither, the\n"
-    "system's clamd (from /etc/clamav/clamd.conf) scans when it answers, our own\n"
-    "VIRSIG.NDB beside it; ZORVALIN_CLAMD_AUTO=0 turns that off.\n"
+    "Engine: ZORVALIN_CLAMD=socket or host:port uses a clamd daemon (several, separated\n"
+    "by \",\", share the files); ZORVALIN_DATABASES=path:path names the signature\n"
+    "databases. With neither, the system's clamd (from /etc/clamav/clamd.conf) scans\n"
+    "when it answers, our own VIRSIG.NDB beside it; ZORVALIN_CLAMD_AUTO=0 turns that off.\n"
     "ZORVALIN_MAX_FILESIZE, ZORVALIN_MAX_SCANSIZE, ZORVALIN_MAX_RECURSION,\n"
     "ZORVALIN_MAX_FILES set the scan limits.\n";
 

@@ -74,3 +74,13 @@ std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width) {
   if (!line.empty()) lines.push_back(line);
   return lines;
 }
+
+std::vector<std::string> WrapHanging(std::string_view text, size_t width, size_t indent) {
+  std::vector<std::string> lines = WrapAtBlanks(text, width);
+  if (lines.size() < 2 || indent >= width) return lines;
+  std::string rest;
+  for (size_t i = 1; i < lines.size(); ++i) rest += (rest.empty() ? "" : " ") + lines[i];
+  lines.resize(1);
+  for (std::string& line : WrapAtBlanks(rest, width - indent)) lines.push_back(std::string(indent, ' ') + line);
+  return lines;
+}

@@ -18,3 +18,6 @@ std::string PrintableText(std::string_view text);
 // Lines of at most `width` characters (UTF-8 counted by character), broken
 // at blanks; a word longer than a line stands on a line of its own.
 std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width);
+// The same, each line after the first indented by `indent` blanks to show
+// that it belongs to the first.
+std::vector<std::string> WrapHanging(std::string_view text, size_t width, size_t indent);

@@ -14,6 +14,7 @@
 #include "dos/textfile.h"
 #include "scanner/virusreport.h"
 #include "support/clamd_fixture.h"
+#include "support/fake_clamd.h"
 #include "support/file_text.h"
 #include "support/run_program.h"
 #include "support/infected_files.h"
@@ -602,6 +603,56 @@ TEST_F(OutsideProgramsThroughClamd, ADaemonThatCannotBeReachedIsAnErrorNeverAnot
   r = run("CLEAN.EXE", {".\\", "/GENERIC"}, nobody);
   EXPECT_EQ(r.Status, 2) << r.Output;
   EXPECT_TRUE(fs::exists(root_ / "c/WORK/GAME.COM"));
+}
+
+// A pool of daemons: the fixture's over its socket and over TCP, with
+// daemons of the test's own that stall, so a loss comes at a known file.
+const std::vector<std::string> kOneSecondLimit = {"ZORVALIN_CLAMD_TIMEOUT=1"};
+
+TEST_F(OutsideProgramsThroughClamd, AStalledDaemonOfAPoolHandsItsFilesToTheOthersAndIsNamed) {
+  mixedTree();
+  FakeClamd stalled(host("stalled.sock"), Pace::AtOnce, Pace::Stalls);
+  const std::string pool = SocketPath() + "," + host("stalled.sock") + "," + TcpAddress();
+  run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\IN.RPT"});
+  const ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM/REPORT", "C:\\WORK\\POOL.RPT"}, pool, -1, kOneSecondLimit);
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  const auto viruses = reportedViruses("c/WORK/POOL.RPT");
+  const auto expected = reportedViruses("c/WORK/IN.RPT");
+  ASSERT_EQ(viruses.size(), expected.size()) << r.Output;
+  for (size_t i = 0; i < viruses.size(); ++i) EXPECT_EQ(viruses[i].File, expected[i].File);
+  EXPECT_GE(stalled.ScanRequests(), 1) << "the stalled daemon was given a file";
+  const std::string report = FileText(host("c/WORK/POOL.RPT"));
+  EXPECT_NE(report.find("Engine: clamd at " + SocketPath() + ","), std::string::npos) << report;
+  EXPECT_NE(report.find(" " + host("stalled.sock") + ","), std::string::npos) << "every daemon in the head\n" << report;
+  EXPECT_NE(report.find(" " + TcpAddress() + "\r\n"), std::string::npos) << "every daemon in the head\n" << report;
+  EXPECT_NE(report.find("clamd at " + host("stalled.sock") + " was lost during the scan: "), std::string::npos) << report;
+  EXPECT_NE(report.find("handed to the others."), std::string::npos) << report;
+  EXPECT_NE(report.find("Files scanned:         3 "), std::string::npos) << "each file once\n" << report;
+  EXPECT_NE(report.find("Files not readable:    0"), std::string::npos) << report;
+}
+
+TEST_F(OutsideProgramsThroughClamd, WhenEveryDaemonOfAPoolIsLostTheScanIsIncompleteAndListsTheFiles) {
+  mixedTree();
+  FakeClamd first(host("first.sock"), Pace::AtOnce, Pace::Stalls);
+  FakeClamd second(host("second.sock"), Pace::AtOnce, Pace::Stalls);
+  const ProgramResult r =
+      run("SCAN.EXE", {".", "/SUB/NOMEM"}, host("first.sock") + "," + host("second.sock"), -1, kOneSecondLimit);
+  EXPECT_EQ(r.Status, 2) << r.Output;
+  for (const char* file : {"C:\\WORK\\GAME.COM - not readable: ", "C:\\WORK\\SUB\\EICAR.COM - not readable: ",
+                           "C:\\WORK\\CLEAN.EXE - not readable: "})
+    EXPECT_NE(r.Output.find(file), std::string::npos) << file << "\n" << r.Output;
+  EXPECT_NE(r.Output.find("No clamd of the pool was left"), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("The scan was incomplete"), std::string::npos) << r.Output;
+}
+
+TEST_F(OutsideProgramsThroughClamd, ADaemonOfAPoolThatCannotBeReachedIsLeftOutAndSaidInTheHead) {
+  mixedTree();
+  const std::string nobody = host("nobody.sock");
+  const ProgramResult r = run("SCAN.EXE", {".", "/SUB/NOMEM"}, nobody + ", " + SocketPath());
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("clamd at " + nobody + " cannot be reached: "), std::string::npos) << r.Output;
+  EXPECT_NE(r.Output.find("; the scan goes on without it"), std::string::npos) << r.Output;
+  EXPECT_LT(r.Output.find("the scan goes on without it"), r.Output.find("Found virus")) << "in the head";
 }
 
 // The distribution's daemon, as its clamd.conf names it: the test daemon's

@@ -25,6 +25,13 @@ TEST(WrapAtBlanks, NeverBreaksAWord) {
   for (const WrapCase& c : kWraps) EXPECT_EQ(WrapAtBlanks(c.text, c.width), c.want) << c.name;
 }
 
+// Later lines are indented and still within the width.
+TEST(WrapHanging, IndentsTheLinesAfterTheFirst) {
+  EXPECT_EQ(WrapHanging("Engine: clamd at a.sock, b.sock, c.sock", 18, 4),
+            (std::vector<std::string>{"Engine: clamd at", "    a.sock,", "    b.sock, c.sock"}));
+  EXPECT_EQ(WrapHanging("one line", 18, 4), std::vector<std::string>{"one line"});
+}
+
 // Every byte a terminal would act on is replaced; the PC characters above
 // 0x7F and the UTF-8 they come as are left alone.
 TEST(PrintableText, ReplacesEveryControlByte) {

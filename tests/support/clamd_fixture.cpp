@@ -22,10 +22,7 @@
 
 extern char** environ;
 
-std::string ClamdFixture::dir_;
-std::string ClamdFixture::startProblem_;
-pid_t ClamdFixture::pid_ = -1;
-int ClamdFixture::tcpPort_ = 0;
+std::unique_ptr<TestClamd> ClamdFixture::daemon_;
 
 namespace {
 
@@ -87,13 +84,13 @@ std::string fileText(const std::string& path) {
 
 }  // namespace
 
-void ClamdFixture::SetUpTestSuite() {
-  startProblem_.clear();
+bool TestClamd::Installed() { return !clamdBinary().empty(); }
+
+TestClamd::TestClamd() {
   std::string binary = clamdBinary();
-  if (binary.empty()) return;
   char pattern[] = "/tmp/zorvalink-clamd-XXXXXX";
-  if (!mkdtemp(pattern)) {
-    startProblem_ = "no temporary directory";
+  if (binary.empty() || !mkdtemp(pattern)) {
+    problem_ = binary.empty() ? "clamd is not installed" : "no temporary directory";
     return;
   }
   dir_ = pattern;
@@ -123,7 +120,7 @@ void ClamdFixture::SetUpTestSuite() {
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     pid_ = -1;
-    startProblem_ = std::string("clamd cannot start: ") + std::strerror(error);
+    problem_ = std::string("clamd cannot start: ") + std::strerror(error);
     return;
   }
   for (auto deadline = std::chrono::steady_clock::now() + kStartLimit; std::chrono::steady_clock::now() < deadline;) {
@@ -131,36 +128,48 @@ void ClamdFixture::SetUpTestSuite() {
     int status = 0;
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      startProblem_ = "clamd ended at start:\n" + fileText(output) + fileText(dir_ + "/clamd.log");
+      problem_ = "clamd ended at start:\n" + fileText(output) + fileText(dir_ + "/clamd.log");
       return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  startProblem_ = "clamd does not answer PING:\n" + fileText(dir_ + "/clamd.log");
+  problem_ = "clamd does not answer PING:\n" + fileText(dir_ + "/clamd.log");
 }
 
-void ClamdFixture::TearDownTestSuite() {
+void TestClamd::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+TestClamd::~TestClamd() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);
     int status = 0;
     waitpid(pid_, &status, 0);
-    pid_ = -1;
   }
   if (!dir_.empty()) {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
-    dir_.clear();
   }
 }
 
-void ClamdFixture::SetUp() {
-  ResetShell();
-  if (dir_.empty() && startProblem_.empty()) GTEST_SKIP() << "clamd is not installed";
-  ASSERT_TRUE(startProblem_.empty()) << startProblem_;
+void ClamdFixture::SetUpTestSuite() {
+  if (TestClamd::Installed()) daemon_ = std::make_unique<TestClamd>();
 }
 
-std::string ClamdFixture::SocketPath() { return dir_ + "/clamd.sock"; }
+void ClamdFixture::TearDownTestSuite() { daemon_.reset(); }
 
-std::string ClamdFixture::ConfigPath() { return dir_ + "/clamd.conf"; }
+void ClamdFixture::SetUp() {
+  ResetShell();
+  if (!daemon_) GTEST_SKIP() << "clamd is not installed";
+  ASSERT_TRUE(daemon_->Problem().empty()) << daemon_->Problem();
+}
 
-std::string ClamdFixture::TcpAddress() { return "127.0.0.1:" + std::to_string(tcpPort_); }
+std::string ClamdFixture::SocketPath() { return daemon_->SocketPath(); }
+
+std::string ClamdFixture::TcpAddress() { return daemon_->TcpAddress(); }
+
+std::string ClamdFixture::ConfigPath() { return daemon_->ConfigPath(); }
