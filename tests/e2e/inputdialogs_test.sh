@@ -97,6 +97,7 @@ scenario_host_paths_typed() {
   e2e_check "the dialog should still be open" e2e_pane_has "Enter path to Scan:"
   e2e_check "the field should keep what was typed" e2e_row_has 15 "/NOWHERE$FILL"
   e2e_send M-d
+  # shellcheck disable=SC2088  # the tilde is typed, not expanded here
   e2e_send -l "~/downloads"
   e2e_send Enter
   e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
