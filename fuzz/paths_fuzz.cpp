@@ -1,11 +1,13 @@
 // DOS paths typed or read from a setup or report, turned into host paths
-// and back. Drive C: is a scratch tree; D: a drive that is not there.
+// and back, and paths typed into a path dialog. Drive C: is a scratch tree;
+// D: a drive that is not there.
 // Input: the DOS path, then after a NUL a host path.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "dos/paths.h"
+#include "dos/typedpath.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -33,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)DirectoryOf(dos);
   (void)WithFinalBackslash(std::string(dos));
   (void)DosNameOf(dos);
+  // What a path dialog keeps fits its field and never holds a "/", which
+  // would start a switch in a command tail.
+  const TypedPathForm typed = DosFormOfTypedPath(dos, 72);
+  if (typed.Stored && (typed.DosPath.size() > 72 || typed.DosPath.find('/') != std::string::npos)) std::abort();
   if (parts.size() > 1) {
     (void)HostToDos(parts[1]);
     (void)AbsoluteHostPath(parts[1]);

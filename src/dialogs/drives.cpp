@@ -1,10 +1,15 @@
 #include "dialogs/drives.h"
 
 #include <span>
+#include <string>
 
 #include "dialogs/helphooks.h"
+#include "dos/paths.h"
 #include "menu/picklist.h"
+#include "screen/colours.h"
 #include "screen/status.h"
+#include "screen/text.h"
+#include "screen/video.h"
 #include "setup/setup.h"
 #include "setup/state.h"
 
@@ -15,6 +20,40 @@ constexpr uint16_t kScanDrivesHelp = 105;
 constexpr uint16_t kCleanDrivesHelp = 115;
 constexpr const char* kDriveListHint =
     " ~F1~ - Help  ~\x18~,~\x19~ - Move  ~Space~ - Toggle  ~Enter~ - Accept  ~Esc~ - Abandon";
+
+// A drive letter says nothing of the folder it stands for, so while the
+// list is up the row above the status line names the highlighted drive's,
+// left of the list so that no part of it is covered.
+struct FolderLine {
+  Rect Area;
+  std::string Beneath;
+};
+
+FolderLine gFolderLine;
+
+void showDriveFolder(int index) {
+  const Rect& area = gFolderLine.Area;
+  const std::string& entry = DriveList[static_cast<size_t>(index - 1)];
+  std::string text;
+  if (!entry.empty()) {
+    const std::string folder = ShownHostPath(std::string(1, entry[0]) + ":\\");
+    if (!folder.empty()) text = " " + entry.substr(0, 2) + " stands for " + PrintableText(folder);
+  }
+  text.resize(static_cast<size_t>(area.Col2 - area.Col1 + 1), ' ');
+  WriteAt(area.Col1, area.Row1, Colour(MenuFore), Colour(MenuBack), text);
+}
+
+void openFolderLine(int listX) {
+  const int row = ScreenRows - 1;
+  gFolderLine.Area = Rect{1, row, listX - 2, row};
+  gFolderLine.Beneath = SaveArea(gFolderLine.Area);
+  PickListSettings.CurrentHook = showDriveFolder;
+}
+
+void closeFolderLine() {
+  PickListSettings.CurrentHook = nullptr;
+  RestoreArea(gFolderLine.Area, gFolderLine.Beneath);
+}
 
 // The ticks are stored only when the list is accepted with Enter: a click
 // that ends the list leaves the setup as it was.
@@ -28,7 +67,9 @@ void pickDrives(int listX, int listY, uint16_t helpTopic, uint8_t (&drives)[kDri
   HelpTopic = helpTopic;
   ShowStatus(kDriveListHint);
 
+  openFolderLine(listX);
   PickList(std::span<const std::string>(DriveList).first(static_cast<size_t>(DriveCount)), kDriveEntryWidth);
+  closeFolderLine();
 
   PickListSettings.ToggleAllowed = false;
   PickListSettings.KeepSelections = false;

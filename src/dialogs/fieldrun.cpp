@@ -40,11 +40,26 @@ void store(const InputField& field) {
   if (field.Kind == kTextField && field.Variable.Store) field.Variable.Store(field.Value);
 }
 
-// Text fields take any value unless they must not be empty.
-bool valid(const InputField& field) {
-  if (!field.Value.empty() || field.EmptyAllowed) return true;
-  beep();
-  return false;
+bool gRefused = false;  // the variable refused the text the key would have stored
+
+// Text fields take any value unless they must not be empty, or their
+// variable refuses it.
+bool valid(InputField& field) {
+  if (field.Value.empty() && !field.EmptyAllowed) {
+    beep();
+    return false;
+  }
+  if (field.Kind != kTextField || !field.Variable.Accept) return true;
+  std::string text = field.Value;
+  if (!field.Variable.Accept(text)) {
+    gRefused = true;
+    return false;
+  }
+  if (text != field.Value) {
+    field.Value = text.substr(0, kMaxFieldText);
+    CursorToEnd(field);
+  }
+  return true;
 }
 
 void showCurrent() {
@@ -190,7 +205,8 @@ void typedKey(KeyCode key) {
 }
 
 // The finish key stores the field and ends the run; a field that fails
-// validation lets the key act as any other.
+// validation lets the key act as any other, but a text its variable refused
+// spends it: the user has just been told why.
 void finish() {
   if (!valid(current())) return;
   store(current());
@@ -200,12 +216,14 @@ void finish() {
 void processKey() {
   FieldTable& t = table();
   KeyCode key = GetKey();
+  gRefused = false;
   int target = t.CurrentField;
   int action = FieldActNone;
   if (t.KeyHook) t.KeyHook(key, target, action);
   perform(action);
   if (!gFinished && target != t.CurrentField && (target == 0 || inRange(target))) moveTo(target);
   if (!gFinished && key != 0 && key == t.FinishKey) finish();
+  if (gRefused) key = 0;
   if (!gFinished && key != 0) {
     if (IsSpecialKey(key)) specialKey(key);
     else typedKey(key);
@@ -216,7 +234,10 @@ void processKey() {
 
 }  // namespace
 
-void ResetFieldRun() { gFinished = false; }
+void ResetFieldRun() {
+  gFinished = false;
+  gRefused = false;
+}
 
 void Run_Fields(int startField) {
   FieldTable& t = table();

@@ -89,7 +89,8 @@ void CursorForInsertMode(bool& insertMode) {
 }
 
 StringVariable StringVariableOf(std::string& text, size_t capacity) {
-  return {[&text] { return text; }, [&text, capacity](std::string_view value) { text = value.substr(0, capacity); }};
+  return {[&text] { return text; }, [&text, capacity](std::string_view value) { text = value.substr(0, capacity); },
+          nullptr};
 }
 
 // Callers always ask for one to ten tables; any other count gets the

@@ -33,10 +33,14 @@ using FieldMoveHook = void (*)(int& targetField, int& action);
 using FieldInsertModeHook = void (*)(bool& insertMode);
 
 // The caller's string variable that a text field edits. Storing cuts the
-// text to what the variable holds.
+// text to what the variable holds. A variable with a rule of its own checks
+// the text first: Accept may put it in the form the variable keeps, which
+// the field then shows, or refuse it, having told the user why; the field
+// then stays as typed and the key that would have stored it is spent.
 struct StringVariable {
   std::function<std::string()> Read;
   std::function<void(std::string_view)> Store;
+  std::function<bool(std::string& text)> Accept;
 };
 
 StringVariable StringVariableOf(std::string& text, size_t capacity);
@@ -44,7 +48,7 @@ StringVariable StringVariableOf(std::string& text, size_t capacity);
 template <size_t N>
 StringVariable StringVariableOf(PascalString<N>& field) {
   return {[&field] { return std::string(FieldText(field)); },
-          [&field](std::string_view text) { SetFieldText(field, text); }};
+          [&field](std::string_view text) { SetFieldText(field, text); }, nullptr};
 }
 
 // The key the engine processed last; after a run it tells how the run ended.

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "dialogs/fields.h"
 #include "dialogs/helphooks.h"
+#include "dialogs/messagebox.h"
 #include "dialogs/virusindex.h"
+#include "dos/typedpath.h"
 #include "screen/colours.h"
 #include "screen/status.h"
 #include "screen/video.h"
@@ -71,6 +74,18 @@ struct PathDialog {
   bool MenuColouredPrompt;
 };
 
+// A host path typed here is kept in its DOS form; one that has none is
+// refused at once, saying why, and stays in the field to be put right.
+bool acceptPath(std::string& text) {
+  TypedPathForm form = DosFormOfTypedPath(text, kPathLength);
+  if (!form.Stored) {
+    ShowMessageBox(form.Problem);
+    return false;
+  }
+  text = std::move(form.DosPath);
+  return true;
+}
+
 // The field edits the setup field itself, so the setup changes exactly when
 // the engine stores the field.
 void editPath(PathField& path, const PathDialog& dialog) {
@@ -78,7 +93,9 @@ void editPath(PathField& path, const PathDialog& dialog) {
   Create_Tables(1);
   Create_Fields(1);
   Add_Field(1, 0, 0, 1, 1, 5, dialog.Top + 2);
-  Bind_String_Field(1, StringVariableOf(path), std::string(kPathLength, '!'));
+  StringVariable variable = StringVariableOf(path);
+  variable.Accept = acceptPath;
+  Bind_String_Field(1, variable, std::string(kPathLength, '!'));
   setEngine(FieldHelpHook, dialog.HelpTopic, kKeyEnter, dialog.MenuColouredPrompt);
   Run_Fields(1);
   closeDialog(kSubMenuHint);

@@ -164,6 +164,16 @@ bool networkFileSystem(std::string_view type) {
   return false;
 }
 
+const char* kindSuffix(DriveKind kind) {
+  switch (kind) {
+    case DriveKind::Removable: return ":FD";
+    case DriveKind::Fixed: return ":HD";
+    case DriveKind::Remote: return ":ND";
+    case DriveKind::Detect: break;
+  }
+  return "";
+}
+
 int typeFromKind(DriveKind kind) {
   switch (kind) {
     case DriveKind::Removable: return 1;
@@ -214,6 +224,25 @@ std::string DriveMapText() {
     text += std::string(1, static_cast<char>('A' + i)) + ": " + gDrives[i].Root;
   }
   return text;
+}
+
+std::string DriveMapEntries() {
+  std::string text;
+  for (int i = 0; i < kDrives; ++i) {
+    if (!gDrives[i].Mapped) continue;
+    if (!text.empty()) text += ";";
+    text += std::string(1, static_cast<char>('A' + i)) + kindSuffix(gDrives[i].Kind) + "=" + gDrives[i].Root;
+  }
+  return text;
+}
+
+// A: and B: are the diskette drives of a PC, so a folder gets them last.
+char FreeDriveLetter() {
+  for (int step = 0; step < kDrives; ++step) {
+    const int i = (step + 2) % kDrives;
+    if (!gDrives[i].Mapped) return static_cast<char>('A' + i);
+  }
+  return 0;
 }
 
 const DriveMapping& MappingOf(char letter) {

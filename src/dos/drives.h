@@ -27,6 +27,11 @@ bool LoadDriveMapFromEnvironment(std::string_view programName, std::string& prob
 void ResetDriveMap();
 // The map for a message: "A: /media, C: /, D: /home/ann".
 std::string DriveMapText();
+// The map in the variable's own form, "A:FD=/media;C=/;D=/home/ann", to
+// which a user adds an entry.
+std::string DriveMapEntries();
+// The first letter from C: on (then A: and B:) that no entry maps, or 0.
+char FreeDriveLetter();
 
 const DriveMapping& MappingOf(char letter);
 // The first mapped letter, or 0 when none is.

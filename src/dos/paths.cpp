@@ -74,13 +74,22 @@ char32_t nextCodePoint(std::string_view text, size_t& at) {
   return code;
 }
 
-std::string utf8ToCp437(std::string_view text) {
+// Characters the PC set lacks become "?"; `whole` tells whether there were
+// none.
+std::string utf8ToCp437(std::string_view text, bool& whole) {
   std::string out;
+  whole = true;
   for (size_t at = 0; at < text.size();) {
     const int code = Cp437FromUnicode(nextCodePoint(text, at));
+    whole = whole && code >= 0;
     out.push_back(code < 0 ? '?' : static_cast<char>(code));
   }
   return out;
+}
+
+std::string utf8ToCp437(std::string_view text) {
+  bool whole = true;
+  return utf8ToCp437(text, whole);
 }
 
 
@@ -282,9 +291,17 @@ std::string AbsoluteHostPath(std::string_view hostPath) {
 
 std::string DosNameOf(std::string_view hostName) { return UpperCaseNational(utf8ToCp437(hostName)); }
 
+bool ExactDosNameOf(std::string_view hostName, std::string& dosName) {
+  bool whole = true;
+  dosName = UpperCaseNational(utf8ToCp437(hostName, whole));
+  return whole;
+}
+
+std::string PcTextOf(std::string_view hostText) { return utf8ToCp437(hostText); }
+
 std::string ShownHostPath(std::string_view dosPath) {
   std::string host;
-  return DosToHost(dosPath, host) ? utf8ToCp437(host) : std::string();
+  return DosToHost(dosPath, host) ? PcTextOf(host) : std::string();
 }
 
 std::string HostToDos(std::string_view hostPath) {

@@ -32,6 +32,12 @@ void ResetDirectoryListings();
 // The DOS form of one host name: capitals, characters the PC character set
 // lacks as "?".
 std::string DosNameOf(std::string_view hostName);
+// The same when the PC character set has every character of the name;
+// false when it lacks one, which "?" would stand for.
+bool ExactDosNameOf(std::string_view hostName, std::string& dosName);
+// Host text (a path, a name) in PC characters to show, case kept,
+// characters the PC set lacks as "?".
+std::string PcTextOf(std::string_view hostText);
 // The host path a DOS path stands for, in PC characters to show beside it
 // (case kept, characters the PC set lacks as "?"); "" when no drive holds it.
 std::string ShownHostPath(std::string_view dosPath);

@@ -271,6 +271,7 @@ bool actOnKey(const ListRun& run, KeyCode key) {
 KeyCode runKeys(ListRun& run) {
   const PickListSettingsRecord& s = PickListSettings;
   for (;;) {
+    if (s.CurrentHook != nullptr) s.CurrentHook(PickCurrent);
     KeyCode key = GetKey();
     if (s.ListHook != nullptr) s.ListHook(key, PickCurrent);
     if (key == kKeyMouseLeftButton) key = clickedKey(run);

@@ -12,6 +12,8 @@
 #include "screen/keys.h"
 
 using PickListHook = void (*)(KeyCode& key, int currentIndex);
+// Told the item the cursor bar stands on, so a caller can say more of it.
+using PickCurrentHook = void (*)(int currentIndex);
 using KeySet = std::bitset<kKeyCodeCount>;
 
 struct PickListSettingsRecord {
@@ -29,6 +31,7 @@ struct PickListSettingsRecord {
   KeySet EndKeys;
   KeySet ToggleKeys;
   PickListHook ListHook = nullptr;
+  PickCurrentHook CurrentHook = nullptr;  // when the list opens and after each key
   bool KeepSelections = false;
 };
 

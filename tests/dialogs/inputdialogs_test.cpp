@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/reset.h"
+#include "dos/drives.h"
 #include "dialogs/fields.h"
 #include "dialogs/helphooks.h"
 #include "screen/colours.h"
@@ -15,7 +17,9 @@
 #include "screen/windows.h"
 #include "setup/setup.h"
 #include "setup/state.h"
+#include "support/scoped_environment.h"
 #include "support/screen_reading.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -138,6 +142,76 @@ TEST_F(InputDialogs, APathHoldsSeventyTwoCharacters) {
   EXPECT_TRUE(dialogEnds(EditScanPath));
   EXPECT_EQ(FieldText(CurrentSetup.ScanPath), std::string(72, 'A'));
   EXPECT_EQ(BellCount(), 3);
+}
+
+// A host path typed into a path dialog is kept in its DOS form; one that no
+// drive holds is refused at once and stays in the field to be put right.
+class HostPathsTyped : public InputDialogs {
+ protected:
+  void SetUp() override {
+    InputDialogs::SetUp();
+    std::filesystem::create_directories(tree_ / "home/Downloads");
+    std::string problem;
+    ASSERT_TRUE(LoadDriveMap("Zorvalink", "D=" + tree_.path(), problem)) << problem;
+    home_.set("HOME", tree_ / "home");
+  }
+
+  TempDir tree_;
+  ScopedEnvironment home_;
+};
+
+TEST_F(HostPathsTyped, AreStoredInTheirDosForm) {
+  const struct {
+    const char* name;
+    Keys keys;
+    bool ends;
+  } cases[] = {
+      {"enter", {kKeyEnter}, true},
+      {"down", {kKeyDown}, true},
+      {"tab shows the DOS form and stays", {kKeyTab}, false},
+  };
+  for (const PathCase& dialog : kPathDialogs) {
+    for (const auto& c : cases) {
+      fresh();
+      SetFieldText(CurrentSetup.*dialog.field, "C:\\");
+      PushKey(kKeyAltD);
+      PushText("~/downloads");
+      pushKeys(c.keys);
+      EXPECT_EQ(dialogEnds(dialog.dialog), c.ends) << dialog.name << ", " << c.name;
+      EXPECT_EQ(FieldText(CurrentSetup.*dialog.field), "D:\\HOME\\DOWNLOADS") << dialog.name << ", " << c.name;
+      if (!c.ends) {
+        EXPECT_EQ(RowChars(dialog.top + 2, 5, 22), "D:\\HOME\\DOWNLOADS" + std::string(1, kFill)) << dialog.name;
+      }
+    }
+  }
+}
+
+TEST_F(HostPathsTyped, OneNoDriveHoldsIsRefusedAtOnce) {
+  for (const PathCase& dialog : kPathDialogs) {
+    fresh();
+    SetFieldText(CurrentSetup.*dialog.field, "C:\\");
+    PushKey(kKeyAltD);
+    PushText("/nowhere");
+    PushKey(kKeyEnter);
+    EXPECT_FALSE(dialogEnds(dialog.dialog)) << dialog.name << ": the message waits for a key";
+    EXPECT_EQ(RowChars(4, 5, 23), "No drive holds /NOW") << dialog.name;
+    EXPECT_NE(ScreenText().find("ZORVALIN_DRIVES='D=" + tree_.path() + ";C=/'"), std::string::npos)
+        << dialog.name << ": how to add a drive\n" << ScreenText();
+    EXPECT_EQ(CellAt(5, 4).Attr, MakeAttr(Colour(HelpTextFore), Colour(HelpTextBack))) << dialog.name;
+    EXPECT_EQ(FieldText(CurrentSetup.*dialog.field), "") << dialog.name << ": Alt-D emptied it, nothing more";
+    EXPECT_EQ(BellCount(), 0) << dialog.name;
+
+    // A key closes the message; the dialog goes on with the text as typed.
+    fresh();
+    SetFieldText(CurrentSetup.*dialog.field, "C:\\");
+    PushKey(kKeyAltD);
+    PushText("/nowhere");
+    pushKeys({kKeyEnter, kKeySpace});
+    EXPECT_FALSE(dialogEnds(dialog.dialog)) << dialog.name;
+    EXPECT_EQ(OpenWindowCount(), 1) << dialog.name << ": only the dialog's window";
+    EXPECT_EQ(RowChars(dialog.top + 2, 5, 13), "/NOWHERE" + std::string(1, kFill)) << dialog.name;
+    EXPECT_EQ(BellCount(), 0) << dialog.name << ": the key closed the message and did nothing else";
+  }
 }
 
 // ---- overlay extensions

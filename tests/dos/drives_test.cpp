@@ -52,6 +52,35 @@ TEST(DriveMap, TextForMessages) {
   ResetDriveMap();
 }
 
+// The form a user copies to add a drive, and the letter a new one gets.
+TEST(DriveMap, EntriesAndTheFreeLetter) {
+  const struct {
+    const char* map;
+    const char* entries;
+    char free;
+  } kCases[] = {
+      {"a:fd=/media;C=/;f:ND=/srv/;g:hd=/x", "A:FD=/media;C=/;F:ND=/srv;G:HD=/x", 'D'},
+      {"C=/;D=/home;E=/x", "C=/;D=/home;E=/x", 'F'},
+      {"C=/;D=/a;E=/a;F=/a;G=/a;H=/a;I=/a;J=/a;K=/a;L=/a;M=/a;N=/a;O=/a;P=/a;Q=/a;R=/a;S=/a;T=/a;U=/a;V=/a;W=/a;"
+       "X=/a;Y=/a;Z=/a",
+       nullptr, 'A'},
+  };
+  for (const auto& c : kCases) {
+    std::string problem;
+    ASSERT_TRUE(LoadDriveMap("Zorvalink", c.map, problem)) << problem;
+    if (c.entries) {
+      EXPECT_EQ(DriveMapEntries(), c.entries) << c.map;
+    }
+    EXPECT_EQ(FreeDriveLetter(), c.free) << c.map;
+  }
+  std::string problem;
+  ASSERT_TRUE(LoadDriveMap("Zorvalink", "A=/a;B=/a;C=/;D=/a;E=/a;F=/a;G=/a;H=/a;I=/a;J=/a;K=/a;L=/a;M=/a;N=/a;O=/a;"
+                                        "P=/a;Q=/a;R=/a;S=/a;T=/a;U=/a;V=/a;W=/a;X=/a;Y=/a;Z=/a",
+                           problem));
+  EXPECT_EQ(FreeDriveLetter(), 0) << "every letter taken";
+  ResetDriveMap();
+}
+
 TEST(DriveMap, WithoutAMapTheHostLooksLikeAPc) {
   struct DefaultCase {
     const char* name;

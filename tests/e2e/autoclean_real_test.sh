@@ -55,13 +55,31 @@ scenario_autoclean_with_the_real_programs() {
 
 # A Linux path typed as the path to scan reads as switches to the scanner,
 # which refuses them: the refusal is shown and the menus come back.
+# The scan path of a setup file set to TEXT as it stands: a length byte,
+# then the characters.
+readonly SCAN_PATH_OFFSET=5
+put_scan_path() {
+  local file=$1 text=$2
+  printf "\\$(printf '%03o' "${#text}")%s" "$text" |
+    dd of="$file" bs=1 seek="$SCAN_PATH_OFFSET" conv=notrunc 2>/dev/null
+}
+
 scenario_refused_tail_is_shown() {
   demo_environment
   e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
   e2e_wait_text "Save Setup"
   e2e_send Right
   e2e_wait_text "NetScan"
-  e2e_type_scan_path "/home/user/work"
+  e2e_type_scan_path 'D:\'
+  e2e_send M-x
+  e2e_wait_exit
+  # The dialog keeps a Linux path typed into it in DOS form, or refuses it;
+  # a setup file still holds whatever text it was given.
+  put_scan_path "$DEMO/c/ZORVALIN/ZORVALIN.DTP" "/home/user/work"
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
+  e2e_wait_text "Save Setup"
+  e2e_send Right
+  e2e_wait_text "NetScan"
   e2e_send s
   e2e_wait_text "Press any Key"
   e2e_check "the refusal should be in the window" e2e_pane_has "Unknown switch /HOME"
