@@ -258,7 +258,7 @@ TEST(FrameEncoder, EveryFrameShowsTheScreen) {
                          static_cast<CursorShape>(random() % 3)};
       if (frame == 200) encoder.Invalidate();
       std::string out;
-      encoder.Encode(cells.data(), rows, cursor, out);
+      encoder.Encode(cells.data(), kScreenCols, rows, cursor, out);
       terminal.Feed(out);
       const std::string problems = terminal.Check(cells, rows, cursor, c.colour);
       ASSERT_EQ(problems, "") << c.name << ", frame " << frame;
@@ -271,10 +271,10 @@ TEST(FrameEncoder, AFrameWithoutChangesSendsNothing) {
   std::vector<Cell> cells(25 * kScreenCols, Cell{0xB1, 0x17});
   const CursorState cursor{10, 5, CursorShape::Block};
   std::string out;
-  encoder.Encode(cells.data(), 25, cursor, out);
+  encoder.Encode(cells.data(), kScreenCols, 25, cursor, out);
   EXPECT_NE(out, "");
   out.clear();
-  encoder.Encode(cells.data(), 25, cursor, out);
+  encoder.Encode(cells.data(), kScreenCols, 25, cursor, out);
   EXPECT_EQ(out, "");
 }
 
@@ -356,12 +356,12 @@ TEST(FrameEncoder, MovesAreTheCheapestWayThere) {
   std::vector<Cell> cells(25 * kScreenCols, Cell{' ', 0x07});
   const CursorState hidden{1, 1, CursorShape::Hidden};
   std::string out;
-  encoder.Encode(cells.data(), 25, hidden, out);
+  encoder.Encode(cells.data(), kScreenCols, 25, hidden, out);
   for (const auto& c : kMoves) {
     Cell& cell = cells[static_cast<size_t>((c.row - 1) * kScreenCols + c.col - 1)];
     cell = Cell{cell.Char == 'x' ? static_cast<uint8_t>('y') : static_cast<uint8_t>('x'), 0x07};
     out.clear();
-    encoder.Encode(cells.data(), 25, hidden, out);
+    encoder.Encode(cells.data(), kScreenCols, 25, hidden, out);
     std::string want = c.want;
     if (cell.Char == 'y') want.back() = 'y';
     EXPECT_EQ(out, want) << c.name;
