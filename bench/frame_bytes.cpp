@@ -172,7 +172,7 @@ std::vector<Cell> gScanOptionsScreen;
 
 void present() {
   std::string out;
-  gEncoder.Encode(ScreenCells(), ScreenRows, Cursor(), out);
+  gEncoder.Encode(ScreenCells(), ScreenCols, ScreenRows, Cursor(), out);
   gSteps[gStep].Shell += out.size();
   gSteps[gStep].Reference += gReference.Frame(ScreenCells(), ScreenRows, Cursor());
 }
@@ -190,6 +190,7 @@ void pauseNothing(int) {}
 int normalRows() { return kNormalRows; }
 bool colour() { return true; }
 int noInput() { return -1; }
+ScreenSize normalSize() { return ScreenSize{kScreenCols, kNormalRows}; }
 
 void printLine(const char* name, size_t shell, size_t reference, double goalRatio, size_t goalBytes) {
   std::printf("  %-40s %6zu B  reference %6zu B  ratio %.3f", name, shell, reference,
@@ -214,7 +215,7 @@ int main() {
   SetDefaultColours(true);
   UseHeadlessScreen(kNormalRows);
   InstallBackend(ScreenBackend{present, readKey, nothing, pauseNothing, normalRows, colour, nothing, nothing, nothing,
-                               noInput});
+                               noInput, normalSize});
   // The shell's own console lines are not what is measured.
   std::fflush(stdout);
   const int console = dup(STDOUT_FILENO);
@@ -234,7 +235,7 @@ int main() {
     FrameEncoder fresh;
     Reference reference;
     std::string out;
-    fresh.Encode(gScanOptionsScreen.data(), kNormalRows, CursorState{1, 26, CursorShape::Hidden}, out);
+    fresh.Encode(gScanOptionsScreen.data(), kScreenCols, kNormalRows, CursorState{1, 26, CursorShape::Hidden}, out);
     printLine("full 80 x 25 repaint (ScanOptionsTopic open)", out.size(),
               reference.Frame(gScanOptionsScreen.data(), kNormalRows, CursorState{1, 26, CursorShape::Hidden}), 1.05,
               0);

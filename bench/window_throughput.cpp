@@ -61,7 +61,7 @@ FrameLog gFrames;
 
 void present() {
   std::string out;
-  gFrames.Encoder.Encode(ScreenCells(), ScreenRows, Cursor(), out);
+  gFrames.Encoder.Encode(ScreenCells(), ScreenCols, ScreenRows, Cursor(), out);
   gFrames.Bytes += out.size();
   gFrames.Times.push_back(Clock::now());
   if (write(gFrames.Null, out.data(), out.size()) < 0) std::perror("/dev/null");
@@ -73,6 +73,7 @@ void pauseNothing(int) {}
 int normalRows() { return kNormalRows; }
 bool colour() { return true; }
 int noInput() { return -1; }
+ScreenSize normalSize() { return ScreenSize{kScreenCols, kNormalRows}; }
 
 double seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv) {
   LoadDriveMap("Zorvalink", "C=" + dir, problem);
   UseHeadlessScreen(kNormalRows);
   InstallBackend(ScreenBackend{present, noKey, nothing, pauseNothing, normalRows, colour, nothing, nothing, nothing,
-                               noInput});
+                               noInput, normalSize});
   gFrames.Null = open("/dev/null", O_WRONLY | O_CLOEXEC);
 
   std::vector<double> ratios, rates, gaps, shares, cpuRatios;

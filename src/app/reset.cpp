@@ -1,6 +1,7 @@
 #include "app/reset.h"
 
 #include "app/cmdline.h"
+#include "app/startup.h"
 #include "dialogs/reset.h"
 #include "dos/reset.h"
 #include "menu/reset.h"
@@ -10,6 +11,7 @@
 
 void ResetShell() {
   ResetCommandLine();
+  ResetDesktop();
   ResetScannerState();
   ResetDialogsState();
   ResetMenuState();

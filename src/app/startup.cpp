@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -41,6 +43,9 @@ namespace {
 
 constexpr uint8_t kDesktopShade = 177;
 constexpr int kTitleBoxWidth = 49;
+
+// The screen size the desktop was last drawn at.
+uint64_t gDesktopDrawnAt = 0;
 
 void printTitleLines() {
   ConsoleLine(kTitle);
@@ -83,8 +88,38 @@ bool chooseScreen(std::string& problem) {
   return true;
 }
 
-void blankLine(int row) {
-  WriteAt(1, row, Colour(MenuFore), Colour(MenuBack), std::string(kScreenCols, ' '));
+void blankLine(int row) { WriteAt(1, row, Colour(MenuFore), Colour(MenuBack), std::string(ScreenCols, ' ')); }
+
+// A quarter of the rows puts the centred boxes in the middle of 43 and 50
+// rows. On fewer they must still end above the status line; on more they
+// keep to the middle.
+int rowOffsetFor(int rows) {
+  if (rows <= kNormalRows) return 0;
+  const int spare = rows - kNormalRows;
+  return std::clamp(rows / 4, spare / 2, spare);
+}
+
+// The whole screen from the shell's state, at its present size: the title
+// line, the shade, the status line and the title box.
+void paintDesktop() {
+  WindowRowOffset = rowOffsetFor(ScreenRows);
+  blankLine(1);
+  FillArea(Rect{1, 2, ScreenCols, ScreenRows - 1}, Colour(DesktopFore), Colour(DesktopBack), kDesktopShade);
+  blankLine(ScreenRows);
+  DrawBox(Rect{15, WindowRowOffset + 9, 65, WindowRowOffset + 17}, Colour(DesktopFore), Colour(DesktopBack), 1);
+  WriteChars(16, WindowRowOffset + 10, CentreText(kTitle, kTitleBoxWidth, ' '));
+  GotoXY(1, ScreenRows + 1);
+  CursorOff();
+  gDesktopDrawnAt = ScreenResizes();
+}
+
+// Under the menus: after the screen changed size, the desktop and the menu
+// bar again, and the menu engine draws its boxes over them.
+bool redrawDesktopAfterResize() {
+  if (ScreenResizes() == gDesktopDrawnAt) return false;
+  paintDesktop();
+  DrawMenuBar();
+  return true;
 }
 
 }  // namespace
@@ -128,6 +163,7 @@ int RunMainSequence() {
   else CheckVirusListStamp();
   ForgetDirectoryListings();
   BuildMenuTree(MainDespatcher, MainKeyHook);
+  MenuSettings.Backdrop = redrawDesktopAfterResize;
   if (!SkipMemoryCheck && !CheckMemory()) {
     ShutDown();
     return OutcomeExitCode();
@@ -138,19 +174,17 @@ int RunMainSequence() {
   return OutcomeExitCode();
 }
 
+// The row offset is known before the configuration is read: a fatal error
+// there shows its box centred on it.
 void DrawDesktop() {
-  WindowRowOffset = ScreenRows <= kNormalRows ? 0 : ScreenRows / 4;
+  WindowRowOffset = rowOffsetFor(ScreenRows);
   LoadConfiguration();
   SaveScreen(kDosScreenSlot);
-  blankLine(1);
-  FillArea(Rect{1, 2, kScreenCols, ScreenRows - 1}, Colour(DesktopFore), Colour(DesktopBack), kDesktopShade);
-  blankLine(ScreenRows);
-  DrawBox(Rect{15, WindowRowOffset + 9, 65, WindowRowOffset + 17}, Colour(DesktopFore), Colour(DesktopBack), 1);
-  WriteChars(16, WindowRowOffset + 10, CentreText(kTitle, kTitleBoxWidth, ' '));
-  GotoXY(1, ScreenRows + 1);
-  CursorOff();
+  paintDesktop();
   ExitRequested = false;
 }
+
+void ResetDesktop() { gDesktopDrawnAt = 0; }
 
 // Any difference, older or newer, means the list changed.
 void CheckVirusListStamp() {

@@ -14,6 +14,8 @@ int Main(int argc, char** argv);
 int RunMainSequence();
 
 void DrawDesktop();
+// Forgets the size the desktop was drawn at, for tests.
+void ResetDesktop();
 void CheckVirusListStamp();
 void ShutDown();
 [[noreturn]] void BatchSetupFailure();

@@ -245,7 +245,7 @@ bool RunHelpViewer(std::string base, uint8_t topic, int rowOffset) {
 }
 
 void ShowHelp(int topic) {
-  const Rect statusRow{1, ScreenRows, kScreenCols, ScreenRows};
+  const Rect statusRow{1, ScreenRows, ScreenCols, ScreenRows};
   const std::string underStatus = SaveArea(statusRow);
   ShowStatus(kHelpHint);
   CursorOn();

@@ -79,7 +79,7 @@ const char* errorText(MenuError error) {
 [[noreturn]] void menuFatal(MenuError error) {
   const std::string message = std::string("Fatal Error (NestTTT -- ") + errorText(error);
   const CursorState cursor = Cursor();
-  WriteAt(std::clamp(cursor.Col, 1, kScreenCols), std::clamp(cursor.Row, 1, ScreenRows), 7, 0, message);
+  WriteAt(std::clamp(cursor.Col, 1, ScreenCols), std::clamp(cursor.Row, 1, ScreenRows), 7, 0, message);
   BackendPresent();
   BackendPause(kFatalWaitMs);
   BackendRelease();
@@ -289,6 +289,25 @@ void openTopic(MenuTopic& topic) {
   const BoxColoursRecord& box = MenuSettings.Box;
   level.Under = OpenHeldWindow(boxOf(level), box.BorderFg, box.BorderBg, box.BoxStyle);
   drawInsideFrame();
+}
+
+// Every open box again, from the first, each keeping its cursor bar, over
+// a screen drawn anew: placed as it would be opened now, what it covers
+// saved afresh.
+void reopenEveryBox() {
+  const int levels = gRun.Level;
+  const BoxColoursRecord& box = MenuSettings.Box;
+  for (int n = 1; n <= levels; ++n) {
+    gRun.Level = n;
+    MenuLevel& level = innermost();
+    uint16_t height = level.Topic->Height;
+    placeRows(level, height);
+    level.Topic->Height = height;
+    gRun.CurrentTopic = *level.Topic;
+    if (level.CurrentPick >= level.Top + height) level.Top = level.CurrentPick - height + 1;
+    level.Under = OpenHeldWindow(boxOf(level), box.BorderFg, box.BorderBg, box.BoxStyle);
+    drawInsideFrame();
+  }
 }
 
 void closeInnermost() {
@@ -554,9 +573,11 @@ void MenuRun(MenuTopic& topic) {
   gRun = RunState{};
   openTopic(topic);
   while (!gRun.Done) {
+    if (MenuSettings.Backdrop && MenuSettings.Backdrop()) reopenEveryBox();
     drawScrollMarks();
     showLevelHint();
-    KeyCode key = GetKey();
+    KeyCode key = 0;
+    if (!GetKeyUntilResize(key)) continue;
     MenuSettings.KeyHook(key, highlightedCode());
     if (key == 0 || gRun.Done) continue;
     actOn(IsTypedKey(key) ? KeyFromChar(upper(TypedChar(key))) : key);

@@ -59,6 +59,10 @@ struct MenuSettingsRecord {
   // submenu is; shown before every key is read. Empty: left alone.
   std::string_view TopLevelHint;
   std::string_view SubLevelHint;
+  // Asked before every key is read: draws the screen under the boxes anew
+  // when it must be (the screen changed size) and says whether it did; the
+  // engine then draws its open boxes again over it. None: never.
+  bool (*Backdrop)() = nullptr;
 };
 
 extern MenuSettingsRecord MenuSettings;

@@ -223,7 +223,7 @@ Rect barSpan(const BarEntry& entry) {
 }
 
 void highlightMenuBar() {
-  SetAreaColour(Rect{1, kMenuBarRow, kScreenCols, kMenuBarRow}, Colour(MenuFore), Colour(MenuBack));
+  SetAreaColour(Rect{1, kMenuBarRow, ScreenCols, kMenuBarRow}, Colour(MenuFore), Colour(MenuBack));
   SetAreaColour(barSpan(kMenuBar[CurrentMenu - 1]), Colour(MenuHotFore), Colour(SelectBack));
 }
 
@@ -265,13 +265,18 @@ std::optional<SetupOption> OptionOfPick(uint16_t code) {
 
 void RunMenuBar() {
   CurrentMenu = 1;
-  WriteAt(2, kMenuBarRow, Colour(MenuFore), Colour(MenuBack), kMenuBarText);
+  DrawMenuBar();
   while (!ExitRequested) {
     highlightMenuBar();
     const BarEntry& entry = kMenuBar[CurrentMenu - 1];
     MenuSettings.TopX = static_cast<uint8_t>(entry.FirstColumn - 1);
     MenuRun(*entry.Topic);
   }
+}
+
+void DrawMenuBar() {
+  WriteAt(2, kMenuBarRow, Colour(MenuFore), Colour(MenuBack), kMenuBarText);
+  highlightMenuBar();
 }
 
 int MenuBarEntryAt(int col, int row) {

@@ -30,6 +30,8 @@ void BuildMenuTree(MenuDespatcher despatcher, MenuKeyHook keyHook);
 void ResetMenuTree();
 // Runs the drop-down menus until the user leaves.
 void RunMenuBar();
+// The menu bar's names on the top row, the open menu's highlighted.
+void DrawMenuBar();
 // The menu bar entry whose highlight covers the cell, or 0.
 int MenuBarEntryAt(int col, int row);
 

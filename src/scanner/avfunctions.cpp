@@ -14,7 +14,7 @@ void RunAvFunction(const std::string& functionSwitch) {
   const auto tail = AvCommandTail(functionSwitch);
   if (!tail) return;
   OpenRunWindow();
-  WriteChars(1, ScreenRows, std::string(kScreenCols, ' '));
+  WriteChars(1, ScreenRows, std::string(ScreenCols, ' '));
   PlaceRunCursor();
   RunInOutputRectangle(ScanExe(), *tail);
   WaitAndCloseRunWindow();

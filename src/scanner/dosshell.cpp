@@ -20,7 +20,7 @@ constexpr char kDosPrompt[] = "[Type EXIT to return to Zorvalink !]\r\n>> $P$G";
 // shell started (its title lines among them) stay where they were.
 void handScreenOver(bool clearTerminal) {
   SaveScreen(kFullScreenSlot);
-  FillArea(Rect{1, 1, kScreenCols, ScreenRows}, 7, 0, ' ');
+  FillArea(Rect{1, 1, ScreenCols, ScreenRows}, 7, 0, ' ');
   GotoXY(1, 1);
   CursorOn();
   BackendSuspend();

@@ -41,7 +41,7 @@ void PlaceRunCursor() {
 // The way out is shown only while the program runs.
 int RunInOutputRectangle(const OutsideProgram& program, std::string_view tail) {
   const int rowOffset = WindowRowOffset;
-  const Rect hintArea{kScreenCols + 1 - HintWidth(kWayOutHint), ScreenRows, kScreenCols, ScreenRows};
+  const Rect hintArea{ScreenCols + 1 - HintWidth(kWayOutHint), ScreenRows, ScreenCols, ScreenRows};
   const std::string underHint = SaveArea(hintArea);
   ShowStatusAt(hintArea.Col1, kWayOutHint);
   const int result = RunInWindow(program, tail, 3, rowOffset + 5, 78, rowOffset + 21,

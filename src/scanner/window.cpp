@@ -200,7 +200,7 @@ void PutWindowLine(std::string_view text) {
 }
 
 bool OpenOutputWindow(int left, int top, int right, int bottom, uint8_t attr) {
-  if (right < left || bottom < top || left < 1 || top < 1 || right > kScreenCols || bottom > ScreenRows) return false;
+  if (right < left || bottom < top || left < 1 || top < 1 || right > ScreenCols || bottom > ScreenRows) return false;
   gWindow = OutputWindow{left, top, right, bottom, attr, 1, 1, {}};
   const CursorState cursor = Cursor();
   int row = std::max(cursor.Row, top), col = std::max(cursor.Col, left);

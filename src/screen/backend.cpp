@@ -3,11 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "screen/video.h"
+
 namespace {
 
 void nothing() {}
 void pauseNothing(int) {}
-int normalRows() { return 25; }
+int normalRows() { return kNormalRows; }
+ScreenSize normalSize() { return ScreenSize{kScreenCols, kNormalRows}; }
 bool colour() { return true; }
 
 // Without a device there is no one to press a key: waiting would hang.
@@ -18,8 +21,8 @@ bool noKeyboard(int, DecodedKey&) {
 
 int noInput() { return -1; }
 
-constexpr ScreenBackend kNoDevice{nothing, noKeyboard, nothing, pauseNothing, normalRows,
-                                  colour,  nothing,    nothing, nothing,      noInput};
+constexpr ScreenBackend kNoDevice{nothing, noKeyboard, nothing, pauseNothing, normalRows, colour,
+                                  nothing, nothing,    nothing, noInput,      normalSize};
 
 ScreenBackend gBackend = kNoDevice;
 
@@ -39,3 +42,4 @@ void BackendRelease() { gBackend.Release(); }
 void BackendSuspend() { gBackend.Suspend(); }
 void BackendResume() { gBackend.Resume(); }
 int BackendRawInputFd() { return gBackend.RawInputFd(); }
+ScreenSize BackendShownSize() { return gBackend.ShownSize(); }

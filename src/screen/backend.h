@@ -4,9 +4,16 @@
 
 #include "screen/keydecode.h"
 
+struct ScreenSize {
+  int Cols = 0;
+  int Rows = 0;
+};
+
 struct ScreenBackend {
-  void (*Present)();                                // show what changed
-  bool (*ReadKey)(int timeoutMs, DecodedKey& key);  // false on time-out; < 0 waits for ever
+  void (*Present)();  // show what changed
+  // False on time-out, and when the device changed size while it waited;
+  // a time-out < 0 waits for ever.
+  bool (*ReadKey)(int timeoutMs, DecodedKey& key);
   void (*Bell)();
   void (*Pause)(int ms);
   int (*DeviceRows)();      // rows the device can show
@@ -15,6 +22,7 @@ struct ScreenBackend {
   void (*Suspend)();        // hand the whole terminal to another program for a while
   void (*Resume)();         // take it back and repaint everything
   int (*RawInputFd)();      // where typed bytes can be read raw for a child, or -1
+  ScreenSize (*ShownSize)();  // what the device shows now, which the screen fills
 };
 
 void InstallBackend(const ScreenBackend& backend);
@@ -31,3 +39,4 @@ void BackendRelease();
 void BackendSuspend();
 void BackendResume();
 int BackendRawInputFd();
+ScreenSize BackendShownSize();

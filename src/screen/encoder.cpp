@@ -110,7 +110,7 @@ void FrameEncoder::Invalidate() {
 bool FrameEncoder::overwriteRight(int row, int fromCol, int toCol, std::string& text) const {
   if (!penValid_ || toCol - fromCol > kMaxRepeatedMoves) return false;
   for (int col = fromCol; col < toCol; ++col) {
-    const Cell& cell = sent_[static_cast<size_t>((row - 1) * kScreenCols + col - 1)];
+    const Cell& cell = sent_[static_cast<size_t>((row - 1) * sentCols_ + col - 1)];
     if (!(pens_[cell.Attr] == pen_)) return false;
     text += glyph_(cell.Char);
   }
@@ -164,7 +164,7 @@ void FrameEncoder::setPen(const Pen& pen, std::string& out) {
 
 void FrameEncoder::encodeCursor(const CursorState& cursor, std::string& out) {
   const bool visible = cursor.Shape != CursorShape::Hidden && cursor.Row >= 1 && cursor.Row <= sentRows_ &&
-                       cursor.Col >= 1 && cursor.Col <= kScreenCols;
+                       cursor.Col >= 1 && cursor.Col <= sentCols_;
   if (!visible) {
     if (!shapeValid_ || shownShape_ != CursorShape::Hidden) out += "\x1b[?25l";
     shownShape_ = CursorShape::Hidden;
@@ -180,13 +180,14 @@ void FrameEncoder::encodeCursor(const CursorState& cursor, std::string& out) {
   shapeValid_ = true;
 }
 
-void FrameEncoder::Encode(const Cell* cells, int rows, const CursorState& cursor, std::string& out) {
-  const int count = rows * kScreenCols;
-  const bool everything = !sentValid_ || sentRows_ != rows;
+void FrameEncoder::Encode(const Cell* cells, int cols, int rows, const CursorState& cursor, std::string& out) {
+  const int count = cols * rows;
+  const bool everything = !sentValid_ || sentCols_ != cols || sentRows_ != rows;
   if (everything) {
     // Plain colours first: the clear fills with the current background.
     out += "\x1b[0m\x1b[H\x1b[2J";
     sent_.assign(static_cast<size_t>(count), Cell{});
+    sentCols_ = cols;
     sentRows_ = rows;
     pen_ = Pen{};
     penValid_ = true;
@@ -200,12 +201,12 @@ void FrameEncoder::Encode(const Cell* cells, int rows, const CursorState& cursor
       // Another attribute may look the same without colours.
       if (pens_[cell.Attr] == pens_[sent.Attr] && std::strcmp(glyph_(cell.Char), glyph_(sent.Char)) == 0) continue;
     }
-    const int row = i / kScreenCols + 1, col = i % kScreenCols + 1;
+    const int row = i / cols + 1, col = i % cols + 1;
     moveTo(row, col, out);
     setPen(pens_[cell.Attr], out);
     out += glyph_(cell.Char);
     sent = cell;
-    at_.Col = col < kScreenCols ? col + 1 : 0;
+    at_.Col = col < cols ? col + 1 : 0;
   }
   sentValid_ = true;
   encodeCursor(cursor, out);

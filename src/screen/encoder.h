@@ -40,8 +40,8 @@ class FrameEncoder {
   // from another program): the next frame clears it and paints every cell.
   void Invalidate();
   // Appends the bytes that bring the terminal from the last frame to these
-  // cells (rows * kScreenCols of them) and this cursor.
-  void Encode(const Cell* cells, int rows, const CursorState& cursor, std::string& out);
+  // cells (cols * rows of them, row by row) and this cursor.
+  void Encode(const Cell* cells, int cols, int rows, const CursorState& cursor, std::string& out);
 
  private:
   struct Place {
@@ -58,6 +58,7 @@ class FrameEncoder {
   GlyphFor glyph_;
   Pen pens_[256];
   std::vector<Cell> sent_;  // what the terminal shows
+  int sentCols_ = 0;
   int sentRows_ = 0;
   bool sentValid_ = false;
   Pen pen_{};

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <optional>
 
 #include "screen/backend.h"
 #include "screen/cp437.h"
@@ -11,9 +12,16 @@
 
 namespace {
 
+// A scripted key, or a resize of the window.
+struct HeadlessEvent {
+  DecodedKey Key;
+  std::optional<ScreenSize> Resize;
+};
+
 struct HeadlessDevice {
-  std::deque<DecodedKey> Keys;
-  int Rows = 50;
+  std::deque<HeadlessEvent> Keys;
+  int Rows = 50;  // rows the line mode can switch to
+  ScreenSize Shown{kScreenCols, kNormalRows};
   bool Colour = true;
   int Bells = 0;
   int PresentsSinceKey = 0;
@@ -38,8 +46,13 @@ bool readKey(int timeoutMs, DecodedKey& key) {
     if (timeoutMs >= 0) return false;
     throw HeadlessKeysExhausted();
   }
-  key = gDevice.Keys.front();
+  const HeadlessEvent event = gDevice.Keys.front();
   gDevice.Keys.pop_front();
+  if (event.Resize) {
+    SetHeadlessSize(event.Resize->Cols, event.Resize->Rows);
+    return false;
+  }
+  key = event.Key;
   gDevice.PresentsSinceKey = 0;
   return true;
 }
@@ -52,6 +65,7 @@ void release() { gDevice.Released = true; }
 void suspend() { ++gDevice.Suspends; }
 void resume() { ++gDevice.Resumes; }
 int rawInputFd() { return gDevice.TypedForChild[0]; }
+ScreenSize shownSize() { return gDevice.Shown; }
 
 void closeTypedPipe() {
   for (int& fd : gDevice.TypedForChild) {
@@ -71,9 +85,15 @@ void UseHeadlessScreen(int deviceRows, bool colour) {
   ResetHeadlessDevice();
   gDevice.Rows = deviceRows;
   gDevice.Colour = colour;
-  InstallBackend(
-      ScreenBackend{present, readKey, bell, pause, ::deviceRows, colourDevice, release, suspend, resume, rawInputFd});
+  InstallBackend(ScreenBackend{present, readKey, bell, pause, ::deviceRows, colourDevice, release, suspend, resume,
+                               rawInputFd, shownSize});
   ResetScreenServices();
+}
+
+void SetHeadlessSize(int cols, int rows) {
+  gDevice.Shown = ScreenSize{cols, rows};
+  gDevice.Rows = rows;
+  FitScreenToDevice();
 }
 
 void UseUnattendedScreen() {
@@ -81,13 +101,17 @@ void UseUnattendedScreen() {
   gDevice.Unattended = true;
 }
 
-void PushKey(KeyCode code) { gDevice.Keys.push_back(DecodedKey{code}); }
+void PushKey(KeyCode code) { gDevice.Keys.push_back(HeadlessEvent{DecodedKey{code}, std::nullopt}); }
 
 void PushText(std::string_view plainKeys) {
   for (char ch : plainKeys) PushKey(KeyFromChar(ch));
 }
 
-void PushClick(int col, int row, KeyCode button) { gDevice.Keys.push_back(DecodedKey{button, col, row}); }
+void PushClick(int col, int row, KeyCode button) {
+  gDevice.Keys.push_back(HeadlessEvent{DecodedKey{button, col, row}, std::nullopt});
+}
+
+void PushResize(int cols, int rows) { gDevice.Keys.push_back(HeadlessEvent{DecodedKey{}, ScreenSize{cols, rows}}); }
 
 int PendingKeys() { return static_cast<int>(gDevice.Keys.size()); }
 
@@ -99,7 +123,7 @@ std::string RowChars(int row, int col1, int col2) {
 
 std::string RowText(int row) {
   std::string text;
-  for (int col = 1; col <= kScreenCols; ++col) text += Cp437Glyph(CellAt(col, row).Char);
+  for (int col = 1; col <= ScreenCols; ++col) text += Cp437Glyph(CellAt(col, row).Char);
   return text;
 }
 

@@ -14,8 +14,12 @@ struct HeadlessKeysExhausted : std::runtime_error {
   HeadlessKeysExhausted() : std::runtime_error("the key script ran out") {}
 };
 
-// Installs the headless device and resets the screen services.
+// Installs the headless device and resets the screen services. It shows
+// 80 x 25 and can switch to `deviceRows` rows.
 void UseHeadlessScreen(int deviceRows = 50, bool colour = true);
+// The device becomes a terminal window of that size, as if the user had
+// resized it: the screen follows at once.
+void SetHeadlessSize(int cols, int rows);
 
 // The same device for a run with nobody at a terminal (batch mode from a
 // script): nothing is shown and every key wait gets Esc at once.
@@ -26,6 +30,9 @@ void PushKey(KeyCode code);
 void PushText(std::string_view plainKeys);
 // Queues a mouse button pressed with the pointer on a cell.
 void PushClick(int col, int row, KeyCode button = kKeyMouseLeftButton);
+// Queues a resize of the window, which happens when the program reads its
+// way to it, and wakes that read as a real resize does.
+void PushResize(int cols, int rows);
 int PendingKeys();
 
 // One screen row as UTF-8, or the whole screen, rows joined by "\n".

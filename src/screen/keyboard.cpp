@@ -38,6 +38,15 @@ KeyCode GetKey() {
   return code;
 }
 
+// The present may itself take a new size that came in before the call.
+bool GetKeyUntilResize(KeyCode& key) {
+  const uint64_t size = ScreenResizes();
+  BackendPresent();
+  while (ScreenResizes() == size)
+    if (readKey(-1, key)) return true;
+  return false;
+}
+
 void WaitOrKey(int ms) {
   BackendPresent();
   KeyCode code = 0;
@@ -49,8 +58,8 @@ void WaitOrKey(int ms) {
 KeyCode FlashLine(int col, int row, int fore, int back, std::string_view text) {
   // The line may run on into the next rows; keep whole rows to put them back.
   const int cells = std::max(1, static_cast<int>(text.size()));
-  const int endRow = std::min(ScreenRows, row + (col - 1 + cells - 1) / kScreenCols);
-  const Rect kept{1, row, kScreenCols, endRow};
+  const int endRow = std::min(ScreenRows, row + (col - 1 + cells - 1) / ScreenCols);
+  const Rect kept{1, row, ScreenCols, endRow};
   const std::string saved = SaveArea(kept);
   WriteAt(col, row, fore, back, text);
   const KeyCode key = GetKey();

@@ -17,6 +17,9 @@ MousePosition LastMousePosition();
 void ResetKeyboard();
 
 KeyCode GetKey();
+// GetKey that gives up, returning false, when the screen changes size while
+// it waits: for a caller that then draws itself anew at the new size.
+bool GetKeyUntilResize(KeyCode& key);
 // Waits up to `ms` in steps of 100 ms; a key ends the wait and is used up.
 void WaitOrKey(int ms);
 // Shows one line, waits for a key, puts the cells back and returns the key.

@@ -38,7 +38,7 @@ void writeHint(int col, std::string_view text, int blanks) {
 
 }  // namespace
 
-void ShowStatus(std::string_view text) { writeHint(1, text, kScreenCols - HintWidth(text)); }
+void ShowStatus(std::string_view text) { writeHint(1, text, ScreenCols - HintWidth(text)); }
 
 void ShowStatusAt(int col, std::string_view text) { writeHint(col, text, 0); }
 

@@ -18,6 +18,7 @@
 #include "screen/encoder.h"
 #include "screen/glyphs.h"
 #include "screen/hangup.h"
+#include "screen/services.h"
 #include "screen/video.h"
 
 namespace {
@@ -85,12 +86,21 @@ void enterScreen() {
   gRepaint = 1;
 }
 
-void readSize() {
+bool querySize(int& cols, int& rows) {
   winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    gTerm.Cols = size.ws_col;
-    gTerm.Rows = size.ws_row;
-  }
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  cols = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+void readSize() { querySize(gTerm.Cols, gTerm.Rows); }
+
+// The terminal has been resized since its size was last read, and its
+// signal may not have been handled yet.
+bool sizeChangedUnseen() {
+  int cols = 0, rows = 0;
+  return querySize(cols, rows) && (cols != gTerm.Cols || rows != gTerm.Rows);
 }
 
 // The signal stays blocked while its handler runs, so the raise takes
@@ -162,16 +172,19 @@ void showTooSmall() {
   gTerm.ShowingTooSmall = true;
   gTerm.Encoder.Invalidate();
   std::string out = "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
-  out += gTerm.ProgramName + " needs " + std::to_string(kScreenCols) + " x " + std::to_string(ScreenRows) +
+  out += gTerm.ProgramName + " needs " + std::to_string(ScreenCols) + " x " + std::to_string(ScreenRows) +
          "; this terminal is " + std::to_string(gTerm.Cols) + " x " + std::to_string(gTerm.Rows) + ".";
   writeAll(out);
 }
 
+// The screen takes the terminal's new size before the frame is sent; the
+// program hears of it through ScreenResizes and draws itself anew.
 void present() {
   activate();
   if (gResized) {
     gResized = 0;
     readSize();
+    FitScreenToDevice();
     gRepaint = 1;
   }
   if (gRepaint) {
@@ -179,13 +192,19 @@ void present() {
     gTerm.Encoder.Invalidate();
     gTerm.ShowingTooSmall = false;
   }
-  if (gTerm.Cols < kScreenCols || gTerm.Rows < ScreenRows) {
+  if (gTerm.Cols < ScreenCols || gTerm.Rows < ScreenRows) {
     showTooSmall();
+    return;
+  }
+  // A frame for a larger terminal than there now is would wrap and scroll
+  // it: the new size is taken first, at the next present or wait.
+  if (sizeChangedUnseen()) {
+    gResized = 1;
     return;
   }
   gTerm.ShowingTooSmall = false;
   std::string out;
-  gTerm.Encoder.Encode(ScreenCells(), ScreenRows, Cursor(), out);
+  gTerm.Encoder.Encode(ScreenCells(), ScreenCols, ScreenRows, Cursor(), out);
   writeAll(out);
 }
 
@@ -194,11 +213,19 @@ long long nowMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+enum class OnResize { WaitOn, GiveUp };
+
 // Waits up to timeoutMs (for ever when < 0) for input; false on time-out.
-// A resize or a return from a stop wakes the wait and repaints.
-bool waitForInput(int timeoutMs) {
+// A resize or a return from a stop wakes the wait and repaints; a resize
+// ends it too unless asked to wait on. The flags are looked at before each
+// poll as well: a signal that came while a frame was being written (a write
+// to a terminal busy resizing can block) interrupts no poll.
+bool waitForInput(int timeoutMs, OnResize onResize) {
   const long long deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
   for (;;) {
+    const bool resized = gResized;
+    if (gResized || gRepaint) present();
+    if (resized && onResize == OnResize::GiveUp) return false;
     const int left = deadline < 0 ? -1 : static_cast<int>(std::max(0LL, deadline - nowMs()));
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     const int ready = poll(&fd, 1, left);
@@ -206,7 +233,6 @@ bool waitForInput(int timeoutMs) {
     if (ready == 0) return false;
     if (errno != EINTR) return false;
     EndIfHungUp();
-    if (gResized || gRepaint) present();
   }
 }
 
@@ -237,11 +263,11 @@ bool readKey(int timeoutMs, DecodedKey& key) {
     if (!gTerm.Input.empty()) {
       if (decodePending(true, key)) return true;
       // Only the start of a sequence so far: wait briefly for the rest.
-      if (waitForInput(kEscapeTimeoutMs)) readInput();
+      if (waitForInput(kEscapeTimeoutMs, OnResize::WaitOn)) readInput();
       else if (decodePending(false, key)) return true;
       continue;
     }
-    if (!waitForInput(timeoutMs)) return false;
+    if (!waitForInput(timeoutMs, OnResize::GiveUp)) return false;
     readInput();
   }
 }
@@ -259,6 +285,8 @@ int deviceRows() {
   readSize();
   return gTerm.Rows;
 }
+
+ScreenSize shownSize() { return ScreenSize{gTerm.Cols, gTerm.Rows}; }
 
 bool colourDevice() { return gTerm.Colour; }
 
@@ -331,7 +359,7 @@ bool UseTerminalScreen(std::string_view programName, std::string& problem) {
   installSignalHandlers();
   std::atexit(leaveAtExit);
   InstallBackend(ScreenBackend{present, readKey, bell, pause, deviceRows, colourDevice, release, suspend, resume,
-                               rawInputFd});
+                               rawInputFd, shownSize});
   return true;
 }
 

@@ -3,26 +3,40 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
+int ScreenCols = kScreenCols;
 int ScreenRows = kNormalRows;
 
 namespace {
 
-std::array<Cell, kScreenCols * kMaxScreenRows> gCells;
+std::array<Cell, kMaxScreenCols * kMaxScreenRows> gCells;
 CursorState gCursor;
 uint64_t gGeneration = 0;
+uint64_t gResizes = 0;
 
 void touch() { ++gGeneration; }
 
-int indexOf(int col, int row) { return (row - 1) * kScreenCols + (col - 1); }
+int indexOf(int col, int row) { return (row - 1) * ScreenCols + (col - 1); }
 
-int lastIndex() { return ScreenRows * kScreenCols - 1; }
+int lastIndex() { return ScreenRows * ScreenCols - 1; }
 
 bool onScreen(int col, int row) {
-  return col >= 1 && col <= kScreenCols && row >= 1 && row <= ScreenRows;
+  return col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
 }
 
 void clearCells() { gCells.fill(Cell{' ', 7}); }
+
+// False when the size stays as it was.
+bool setSize(int cols, int rows) {
+  cols = std::clamp(cols, kScreenCols, kMaxScreenCols);
+  rows = std::clamp(rows, kNormalRows, kMaxScreenRows);
+  if (cols == ScreenCols && rows == ScreenRows) return false;
+  ScreenCols = cols;
+  ScreenRows = rows;
+  ++gResizes;
+  return true;
+}
 
 // Box-drawing characters: top-left, top-right, bottom-left, bottom-right,
 // horizontal, vertical.
@@ -54,21 +68,35 @@ Cell CellAt(int col, int row) {
 const Cell* ScreenCells() { return gCells.data(); }
 CursorState Cursor() { return gCursor; }
 uint64_t ScreenGeneration() { return gGeneration; }
+uint64_t ScreenResizes() { return gResizes; }
 
-// The generation is not reset: a reset is one more change, and a back end
-// that compares generations must see it.
+// The counters are not reset: a reset is one more change, and whoever
+// compares them must see it.
 void ResetVideo() {
-  ScreenRows = kNormalRows;
+  setSize(kScreenCols, kNormalRows);
   clearCells();
   gCursor = CursorState{};
   touch();
 }
 
-void SetScreenRows(int rows) {
-  ScreenRows = std::clamp(rows, kNormalRows, kMaxScreenRows);
+void SetScreenSize(int cols, int rows) {
+  setSize(cols, rows);
   clearCells();
   gCursor.Col = 1;
   gCursor.Row = 1;
+  touch();
+}
+
+void SetScreenRows(int rows) { SetScreenSize(ScreenCols, rows); }
+
+void ResizeScreen(int cols, int rows) {
+  const int oldCols = ScreenCols, oldRows = ScreenRows;
+  if (!setSize(cols, rows)) return;
+  const std::vector<Cell> old(gCells.begin(), gCells.begin() + oldCols * oldRows);
+  clearCells();
+  const int keptCols = std::min(oldCols, ScreenCols), keptRows = std::min(oldRows, ScreenRows);
+  for (int row = 1; row <= keptRows; ++row)
+    std::copy_n(old.begin() + (row - 1) * oldCols, keptCols, &gCells[indexOf(1, row)]);
   touch();
 }
 
@@ -193,7 +221,7 @@ std::string CentreText(std::string_view text, int width, char pad) {
 
 void GotoXY(int col, int row) {
   // The row below the last one is allowed: it parks the cursor off the screen.
-  if (col < 1 || col > kScreenCols || row < 1 || row > ScreenRows + 1) return;
+  if (col < 1 || col > ScreenCols || row < 1 || row > ScreenRows + 1) return;
   gCursor.Col = col;
   gCursor.Row = row;
   touch();

@@ -1,15 +1,19 @@
-// The text screen: 80 columns by ScreenRows rows of cells, each a CP437
-// character and an attribute (background * 16 + foreground). Positions count
-// from 1. Calls outside the screen do nothing.
+// The text screen: ScreenCols columns by ScreenRows rows of cells, each a
+// CP437 character and an attribute (background * 16 + foreground). Positions
+// count from 1. Calls outside the screen do nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+// The columns every box is laid out in, and the fewest the screen has: a
+// wider screen stretches only what spans the whole width.
 constexpr int kScreenCols = 80;
 constexpr int kNormalRows = 25;
-constexpr int kMaxScreenRows = 50;
+// Bounds for a large terminal, which the cell store is sized for.
+constexpr int kMaxScreenCols = 255;
+constexpr int kMaxScreenRows = 100;
 
 struct Cell {
   uint8_t Char = ' ';
@@ -28,6 +32,7 @@ struct CursorState {
   CursorShape Shape = CursorShape::Underline;
 };
 
+extern int ScreenCols;
 extern int ScreenRows;
 
 constexpr uint8_t MakeAttr(int fore, int back) {
@@ -36,16 +41,25 @@ constexpr uint8_t MakeAttr(int fore, int back) {
 
 // Cell access for the back ends and tests.
 Cell CellAt(int col, int row);
-const Cell* ScreenCells();  // ScreenRows * kScreenCols cells, row by row
+const Cell* ScreenCells();  // ScreenRows * ScreenCols cells, row by row
 CursorState Cursor();
 // Counts every change to cells, rows or cursor; back ends compare it to
 // know whether anything needs sending.
 uint64_t ScreenGeneration();
+// Counts the changes of the screen's size, for whoever must draw anew at
+// the new size.
+uint64_t ScreenResizes();
 
-// Resets to a blank 25-row screen with the start-up cursor.
+// Resets to a blank 80 x 25 screen with the start-up cursor.
 void ResetVideo();
-// Changes the row count; like a mode set, it clears the screen.
+// Changes the size, kept within 80 x 25 and the bounds above; like a mode
+// set, it clears the screen.
+void SetScreenSize(int cols, int rows);
+// The same for the rows alone.
 void SetScreenRows(int rows);
+// Changes the size as a terminal window does: the cells that still fit stay
+// where they were and the new ones are blank.
+void ResizeScreen(int cols, int rows);
 
 void WriteAt(int col, int row, int fore, int back, std::string_view text);
 void WriteChars(int col, int row, std::string_view text);

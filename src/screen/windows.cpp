@@ -16,7 +16,7 @@ struct SavedWindow {
 };
 
 struct SavedScreen {
-  int Rows;
+  int Cols, Rows;
   std::string Cells;
   CursorState CursorAt;
 };
@@ -105,16 +105,20 @@ void CloseHeldWindow(const HeldWindow& window) { RestoreArea(window.Covered, win
 
 void SaveScreen(int slot) {
   if (slot < 1 || slot > kScreenSlots) return;
-  gSlots[slot - 1] = SavedScreen{ScreenRows, SaveArea(Rect{1, 1, kScreenCols, ScreenRows}), Cursor()};
+  gSlots[slot - 1] = SavedScreen{ScreenCols, ScreenRows, SaveArea(Rect{1, 1, ScreenCols, ScreenRows}), Cursor()};
 }
 
-// A slot saved with more rows than the screen now has gives back the rows
-// that fit.
+// A slot saved on a larger screen than there now is gives back the part
+// that fits, from the top left.
 void RestoreScreen(int slot) {
   if (slot < 1 || slot > kScreenSlots || !gSlots[slot - 1]) return;
   const SavedScreen& saved = *gSlots[slot - 1];
-  const int rows = std::min(saved.Rows, ScreenRows);
-  RestoreArea(Rect{1, 1, kScreenCols, rows}, std::string_view(saved.Cells).substr(0, 2u * kScreenCols * rows));
+  const int cols = std::min(saved.Cols, ScreenCols), rows = std::min(saved.Rows, ScreenRows);
+  const std::string_view cells(saved.Cells);
+  for (int row = 1; row <= rows; ++row) {
+    const size_t from = 2u * static_cast<size_t>(saved.Cols) * static_cast<size_t>(row - 1);
+    RestoreArea(Rect{1, row, cols, row}, cells.substr(from, 2u * static_cast<size_t>(cols)));
+  }
   SetCursor(saved.CursorAt);
 }
 

@@ -44,7 +44,7 @@ const LayerCase kLayers[] = {
     {"screen",
      [] {
        SetDefaultColours(true);
-       SetScreenRows(kMaxScreenRows);
+       SetScreenSize(kMaxScreenCols, kMaxScreenRows);
        OpenWindow(Rect{10, 5, 30, 10}, 15, 1, kShadowedSingleFrame);
        WriteAt(1, 1, 15, 4, "dirty");
        PushClick(3, 4);
@@ -54,6 +54,7 @@ const LayerCase kLayers[] = {
      },
      [] {
        EXPECT_EQ(ScreenRows, kNormalRows);
+       EXPECT_EQ(ScreenCols, kScreenCols);
        EXPECT_EQ(CellAt(1, 1).Char, ' ');
        EXPECT_EQ(CellAt(1, 1).Attr, 7);
        EXPECT_EQ(OpenWindowCount(), 0);

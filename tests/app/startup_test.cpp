@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/cmdline.h"
 #include "app/reset.h"
@@ -78,6 +80,138 @@ TEST_F(StartUp, DesktopOnFiftyRowsSitsInTheMiddle) {
   EXPECT_EQ(CellAt(15, 29).Char, 0xC0);
   EXPECT_EQ(CellAt(1, 49).Char, 177);
   EXPECT_EQ(CellAt(1, 50).Char, ' ') << "the status line";
+}
+
+// The rows a terminal has, and where the centred boxes land: a quarter of
+// the rows as on 43 and 50, never so low that the run window (down to the
+// offset + 22, with its shadow) reaches the status line, and mid-screen on
+// many rows.
+TEST_F(StartUp, CentredBoxesFollowTheRowsTheTerminalHas) {
+  const struct {
+    int rows, offset;
+  } cases[] = {{25, 0}, {26, 1}, {30, 5}, {40, 10}, {43, 10}, {50, 12}, {60, 17}, {100, 37}};
+  for (const auto& c : cases) {
+    SetHeadlessSize(80, c.rows);
+    DrawDesktop();
+    EXPECT_EQ(WindowRowOffset, c.offset) << c.rows << " rows";
+    EXPECT_LT(WindowRowOffset + 23, ScreenRows) << c.rows << " rows";
+    EXPECT_EQ(CellAt(15, WindowRowOffset + 9).Char, 0xDA) << c.rows << " rows";
+    EXPECT_EQ(CellAt(40, ScreenRows).Attr, MakeAttr(Colour(MenuFore), Colour(MenuBack))) << c.rows << " rows";
+  }
+}
+
+TEST_F(StartUp, DesktopFillsAWideTerminal) {
+  SetHeadlessSize(120, 40);
+  DrawDesktop();
+  const uint8_t bar = MakeAttr(Colour(MenuFore), Colour(MenuBack));
+  EXPECT_EQ(CellAt(120, 1).Attr, bar);
+  EXPECT_EQ(CellAt(120, 2).Char, 177);
+  EXPECT_EQ(CellAt(120, 39).Char, 177);
+  EXPECT_EQ(CellAt(120, 40).Attr, bar) << "the status line is the last row";
+  EXPECT_EQ(CellAt(1, 39).Char, 177);
+  EXPECT_EQ(CellAt(15, 19).Char, 0xDA) << "the title box keeps its columns, centred on 40 rows";
+  EXPECT_EQ(CellAt(65, 27).Char, 0xD9);
+  EXPECT_EQ(Cursor().Row, 41) << "parked below the screen";
+}
+
+// The whole shell on a headless terminal: started with /X, run on the keys
+// given, and looked at where they run out.
+void runShellUntilKeysEnd() {
+  ProgramArguments = {"/X"};
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(RunMainSequence(), HeadlessKeysExhausted);
+  ::testing::internal::GetCapturedStdout();
+}
+
+// The Scan menu with its options open, the cursor bar on the second pick.
+void openScanOptions() {
+  PushKey(kKeyRight);
+  PushKey('o');
+  PushKey(kKeyDown);
+}
+
+// Boxes at their columns, the desktop, bar and status line at the size.
+void expectDesktopWithScanOptions(const char* name) {
+  const uint8_t bar = MakeAttr(Colour(MenuFore), Colour(MenuBack));
+  const int offset = WindowRowOffset;
+  EXPECT_EQ(CellAt(ScreenCols, 1).Attr, bar) << name;
+  EXPECT_EQ(CellAt(12, 1).Attr, MakeAttr(Colour(MenuHotFore), Colour(SelectBack))) << name << ": Scan is open";
+  EXPECT_EQ(RowChars(1, 2, 33), "Desktop    Scan    Clean    Misc") << name;
+  EXPECT_EQ(CellAt(ScreenCols, 2).Char, 177) << name;
+  EXPECT_EQ(CellAt(ScreenCols, ScreenRows - 1).Char, 177) << name;
+  EXPECT_EQ(CellAt(ScreenCols, ScreenRows).Attr, bar) << name;
+  EXPECT_EQ(RowChars(ScreenRows, 1, 12), " F1 - Help  ") << name;
+  EXPECT_EQ(CellAt(15, offset + 17).Char, 0xC0) << name << ": the title box";
+  EXPECT_EQ(CellAt(66, offset + 9).Char, 177) << name;
+  EXPECT_EQ(CellAt(12, 2).Char, 0xDA) << name << ": the Scan menu";
+  EXPECT_EQ(CellAt(12, 12).Char, 0xC0) << name;
+  EXPECT_EQ(CellAt(34, 8).Char, 0xDA) << name << ": its options";
+  EXPECT_EQ(CellAt(63, 23).Char, 0xD9) << name;
+  EXPECT_EQ(CellAt(64, 24).Attr, 8) << name << ": the shadow";
+  EXPECT_EQ(CellAt(36, 10).Attr, MakeAttr(Colour(SelectFore), Colour(SelectBack))) << name << ": the second pick";
+}
+
+TEST_F(StartUp, MenusOpenAtTheirColumnsOnAWideTerminal) {
+  SetHeadlessSize(120, 40);
+  openScanOptions();
+  runShellUntilKeysEnd();
+  ASSERT_EQ(ScreenCols, 120);
+  ASSERT_EQ(ScreenRows, 40);
+  expectDesktopWithScanOptions("120 x 40");
+}
+
+// A resize while a menu is open draws the desktop anew at the new size and
+// the open boxes over it, each where it was, with its cursor bar.
+TEST_F(StartUp, AResizeRedrawsTheDesktopAndTheOpenMenus) {
+  const struct {
+    const char* name;
+    int startCols, startRows;
+    std::vector<std::pair<int, int>> sizes;
+  } cases[] = {
+      {"grown", 80, 25, {{120, 40}}},
+      {"shrunk", 120, 40, {{80, 25}}},
+      {"grown and shrunk again", 80, 25, {{120, 40}, {80, 25}}},
+      {"rows only", 80, 25, {{80, 43}}},
+  };
+  for (const auto& c : cases) {
+    ResetShell();
+    SetDefaultSetup();
+    SetDefaultColours(true);
+    UseHeadlessScreen();
+    SetHeadlessSize(c.startCols, c.startRows);
+    openScanOptions();
+    for (const auto& [cols, rows] : c.sizes) PushResize(cols, rows);
+    runShellUntilKeysEnd();
+    ASSERT_EQ(ScreenCols, c.sizes.back().first) << c.name;
+    ASSERT_EQ(ScreenRows, c.sizes.back().second) << c.name;
+    expectDesktopWithScanOptions(c.name);
+  }
+}
+
+// A box closed after the resize gives back the new desktop, not what it
+// covered before.
+TEST_F(StartUp, MenusClosedAfterAResizeUncoverTheNewDesktop) {
+  openScanOptions();
+  PushResize(120, 40);
+  PushKey(kKeyEsc);
+  runShellUntilKeysEnd();
+  EXPECT_EQ(CellAt(50, 8).Char, 177) << "the options box is gone";
+  EXPECT_EQ(CellAt(64, 15).Char, 177);
+  EXPECT_EQ(CellAt(40, 21).Char, ' ') << "inside the title box, centred on 40 rows";
+  EXPECT_EQ(CellAt(12, 2).Char, 0xDA) << "the Scan menu stays";
+}
+
+// A dialog open during the resize is left as it is; the desktop is drawn
+// anew once the menus are back.
+TEST_F(StartUp, AResizeUnderADialogRedrawsWhenTheMenusAreBack) {
+  PushKey(kKeyAltI);
+  PushResize(120, 40);
+  PushKey(kKeyEnter);
+  runShellUntilKeysEnd();
+  EXPECT_EQ(CellAt(120, 2).Char, 177);
+  EXPECT_EQ(CellAt(120, 40).Attr, MakeAttr(Colour(MenuFore), Colour(MenuBack)));
+  EXPECT_EQ(CellAt(71, 5).Char, 177) << "the About box, opened on 25 rows, is closed";
+  EXPECT_EQ(CellAt(1, 2).Char, 0xDA) << "the Desktop menu is open";
 }
 
 TEST_F(StartUp, AltXEndsNormallyAndSavesTheSetup) {

@@ -79,7 +79,7 @@ void useWaitRecorder(const Keys& keys = {}) {
   gTimedWaits = 0;
   gScreenDuringWait.clear();
   InstallBackend(ScreenBackend{[] {}, keyForTimedWait, [] {}, [](int) {}, [] { return 50; }, [] { return true; },
-                               [] {}, [] {}, [] {}, [] { return -1; }});
+                               [] {}, [] {}, [] {}, [] { return -1; }, [] { return ScreenSize{kScreenCols, kNormalRows}; }});
 }
 
 std::string rowOf(const std::string& screen, int row) {

@@ -112,10 +112,54 @@ scenario_resize() {
   e2e_finish
 }
 
+# check_wide_desktop COLS ROWS OFFSET: the shade and the status line span
+# the terminal, the status line is its last row, the title box keeps its
+# columns on rows moved down by OFFSET to centre it (the open Scan menu may
+# cover its top left corner), and the Scan menu opens at column 12.
+check_wide_desktop() {
+  local cols=$1 rows=$2 offset=$3 row2 shaded status top bottom
+  row2=$(e2e_row 2) shaded=$(e2e_row $((rows - 1))) status=$(e2e_row "$rows")
+  top=$(e2e_row $((offset + 9))) bottom=$(e2e_row $((offset + 17)))
+  e2e_check "$cols x $rows: the shade should reach column $cols: '$row2'" \
+    [ "${#row2}" = "$cols" -a "${row2: -1}" = "▒" -a "${shaded: -1}" = "▒" ]
+  e2e_check "$cols x $rows: the status line should be row $rows: '$status'" [ "${status:1:11}" = "F1 - Help  " ]
+  e2e_check "$cols x $rows: the title box should span columns 15 to 65 of rows $((offset + 9)) to $((offset + 17))" \
+    [ "${top:64:1}${bottom:14:1}${bottom:64:1}" = "┐└┘" ]
+  e2e_check "$cols x $rows: the Scan menu should open at columns 12 to 35: '$row2'" \
+    [ "${row2:11:1}${row2:34:1}" = "┌┐" ]
+}
+
+scenario_wide_terminal() {
+  e2e_start 120 40 "$(e2e_new_dir)" "$PROGRAM" /X
+  e2e_wait_row_text 20 "$TITLE"
+  e2e_send Right
+  e2e_wait_text "AV/RD functions"
+  check_wide_desktop 120 40 10
+
+  # From one size to the other and back: each time drawn afresh at the new
+  # size, the open menu where it was. On 25 rows the Scan menu covers the
+  # start of the title.
+  e2e_resize 80 25
+  e2e_wait_row_text 25 "F1"
+  e2e_wait_row_text 10 "English version"
+  check_wide_desktop 80 25 0
+  e2e_resize 120 40
+  e2e_wait_row_text 40 "F1"
+  e2e_wait_row_text 20 "$TITLE"
+  check_wide_desktop 120 40 10
+
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check_terminal_restored
+  e2e_finish
+}
+
 e2e_run_scenario "desktop drawn, Alt-X leaves and restores the terminal" scenario_start_and_leave
 e2e_run_scenario "SIGTERM restores the terminal and ends by the signal" scenario_sigterm
 e2e_run_scenario "too small a terminal is refused before drawing" scenario_small_terminal
 e2e_run_scenario "SIGTSTP gives the terminal back, SIGCONT repaints" scenario_stop_and_continue
 e2e_run_scenario "shrinking and growing the terminal repaints the desktop" scenario_resize
+e2e_run_scenario "the desktop fills a 120 x 40 terminal and follows its resizes" scenario_wide_terminal
 
 e2e_summary

@@ -210,11 +210,16 @@ scenario_terminal() {
   send_esc
   e2e_wait_until "the viewer closing" e2e_pane_lacks "List line 01"
 
-  # A bigger window, then the smallest usable one again: drawn afresh.
+  # A bigger window, then the smallest usable one again: drawn afresh. The
+  # status line follows the last row, and the menu bar the top one: until
+  # the shell has drawn anew, the terminal shows its own cut of the old
+  # screen, which may keep the status line and lose the top rows.
   e2e_resize 100 30
   e2e_wait_until "a redraw at 100 x 30" e2e_pane_has "Display Virus Info"
+  e2e_wait_row_text 30 "F1"
   e2e_resize 80 25
   e2e_wait_row_text 25 "F1"
+  e2e_wait_row_text 1 "Desktop"
   e2e_check "the Misc menu should be drawn after the resize" e2e_pane_has "Display Virus Info"
   local row17
   row17=$(e2e_row 17)

@@ -53,11 +53,11 @@ class MiniTerminal {
   }
 
   // Problems seen so far, and whether the terminal shows these cells and cursor.
-  std::string Check(const std::vector<Cell>& cells, int rows, const CursorState& cursor, bool colour) const {
+  std::string Check(const std::vector<Cell>& cells, int cols, int rows, const CursorState& cursor, bool colour) const {
     std::string found = problems_;
     for (int row = 1; row <= rows; ++row) {
-      for (int col = 1; col <= kScreenCols; ++col) {
-        const Cell& want = cells[static_cast<size_t>((row - 1) * kScreenCols + col - 1)];
+      for (int col = 1; col <= cols; ++col) {
+        const Cell& want = cells[static_cast<size_t>((row - 1) * cols + col - 1)];
         const Shown& shown = at(col, row);
         const char* wrong = shown.Glyph != Cp437Glyph(want.Char)       ? "glyph"
                             : !(shown.Ink == PenFor(want.Attr, colour)) ? "pen"
@@ -200,40 +200,43 @@ class MiniTerminal {
 struct RoundTripCase {
   const char* name;
   bool colour;
-  int rows;
+  int cols, rows;
   int terminalCols;
-  int rowsLater;  // a mode change half-way, as to 50 rows
+  int colsLater, rowsLater;  // a mode change or a resize half-way, as to 50 rows
 };
 
 const RoundTripCase kRoundTrips[] = {
-    {"colour", true, 25, 80, 25},
-    {"monochrome", false, 25, 80, 25},
-    {"fifty rows", true, 50, 80, 50},
-    {"terminal wider than the screen", true, 25, 100, 25},
-    {"rows change", true, 25, 80, 43},
+    {"colour", true, 80, 25, 80, 80, 25},
+    {"monochrome", false, 80, 25, 80, 80, 25},
+    {"fifty rows", true, 80, 50, 80, 80, 50},
+    {"terminal wider than the screen", true, 80, 25, 100, 80, 25},
+    {"rows change", true, 80, 25, 80, 80, 43},
+    {"as wide as a wide terminal", true, 120, 40, 120, 120, 40},
+    {"the terminal grows", true, 80, 25, 132, 132, 43},
+    {"the terminal shrinks", false, 132, 43, 132, 80, 25},
 };
 
 // Frames of scattered cells, runs of text and filled boxes, in few colours
 // so that gaps can be written over, and in any.
-void changeSomething(std::vector<Cell>& cells, int rows, std::mt19937& random) {
+void changeSomething(std::vector<Cell>& cells, int cols, int rows, std::mt19937& random) {
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const uint8_t fewAttrs[] = {0x07, 0x1F, 0x1E, 0x70, 0x4F};
   auto attr = [&] { return pick(2) ? fewAttrs[pick(5)] : static_cast<uint8_t>(pick(256)); };
-  auto cell = [&](int col, int row) -> Cell& { return cells[static_cast<size_t>(row * kScreenCols + col)]; };
+  auto cell = [&](int col, int row) -> Cell& { return cells[static_cast<size_t>(row * cols + col)]; };
   switch (pick(3)) {
     case 0:
-      for (int n = pick(12); n >= 0; --n) cell(pick(kScreenCols), pick(rows)) = Cell{static_cast<uint8_t>(pick(256)), attr()};
+      for (int n = pick(12); n >= 0; --n) cell(pick(cols), pick(rows)) = Cell{static_cast<uint8_t>(pick(256)), attr()};
       break;
     case 1: {
-      const int row = pick(rows), col = pick(kScreenCols), length = 1 + pick(90);
+      const int row = pick(rows), col = pick(cols), length = 1 + pick(90);
       const uint8_t a = attr();
-      for (int i = 0; i < length && row * kScreenCols + col + i < rows * kScreenCols; ++i)
-        cells[static_cast<size_t>(row * kScreenCols + col + i)] = Cell{static_cast<uint8_t>(32 + pick(224)), a};
+      for (int i = 0; i < length && row * cols + col + i < rows * cols; ++i)
+        cells[static_cast<size_t>(row * cols + col + i)] = Cell{static_cast<uint8_t>(32 + pick(224)), a};
       break;
     }
     default: {
-      const int col1 = pick(kScreenCols), row1 = pick(rows);
-      const int col2 = col1 + pick(kScreenCols - col1), row2 = row1 + pick(rows - row1);
+      const int col1 = pick(cols), row1 = pick(rows);
+      const int col2 = col1 + pick(cols - col1), row2 = row1 + pick(rows - row1);
       const Cell fill{static_cast<uint8_t>(pick(3) ? ' ' : 0xB1), attr()};
       for (int row = row1; row <= row2; ++row)
         for (int col = col1; col <= col2; ++col) cell(col, row) = fill;
@@ -246,21 +249,23 @@ TEST(FrameEncoder, EveryFrameShowsTheScreen) {
     std::mt19937 random(1234);
     FrameEncoder encoder(c.colour);
     MiniTerminal terminal(c.terminalCols, std::max(c.rows, c.rowsLater));
-    int rows = c.rows;
-    std::vector<Cell> cells(static_cast<size_t>(rows * kScreenCols));
+    int cols = c.cols, rows = c.rows;
+    std::vector<Cell> cells(static_cast<size_t>(cols * rows));
     for (int frame = 0; frame < 300; ++frame) {
-      if (frame == 150 && c.rowsLater != rows) {
+      if (frame == 150 && (c.colsLater != cols || c.rowsLater != rows)) {
+        cols = c.colsLater;
         rows = c.rowsLater;
-        cells.assign(static_cast<size_t>(rows * kScreenCols), Cell{});
+        cells.assign(static_cast<size_t>(cols * rows), Cell{});
       }
-      for (int n = static_cast<int>(random() % 3); n >= 0; --n) changeSomething(cells, rows, random);
-      CursorState cursor{1 + static_cast<int>(random() % kScreenCols), 1 + static_cast<int>(random() % rows),
+      for (int n = static_cast<int>(random() % 3); n >= 0; --n) changeSomething(cells, cols, rows, random);
+      CursorState cursor{1 + static_cast<int>(random() % static_cast<unsigned>(cols)),
+                         1 + static_cast<int>(random() % static_cast<unsigned>(rows)),
                          static_cast<CursorShape>(random() % 3)};
       if (frame == 200) encoder.Invalidate();
       std::string out;
-      encoder.Encode(cells.data(), rows, cursor, out);
+      encoder.Encode(cells.data(), cols, rows, cursor, out);
       terminal.Feed(out);
-      const std::string problems = terminal.Check(cells, rows, cursor, c.colour);
+      const std::string problems = terminal.Check(cells, cols, rows, cursor, c.colour);
       ASSERT_EQ(problems, "") << c.name << ", frame " << frame;
     }
   }
@@ -271,10 +276,10 @@ TEST(FrameEncoder, AFrameWithoutChangesSendsNothing) {
   std::vector<Cell> cells(25 * kScreenCols, Cell{0xB1, 0x17});
   const CursorState cursor{10, 5, CursorShape::Block};
   std::string out;
-  encoder.Encode(cells.data(), 25, cursor, out);
+  encoder.Encode(cells.data(), kScreenCols, 25, cursor, out);
   EXPECT_NE(out, "");
   out.clear();
-  encoder.Encode(cells.data(), 25, cursor, out);
+  encoder.Encode(cells.data(), kScreenCols, 25, cursor, out);
   EXPECT_EQ(out, "");
 }
 
@@ -356,12 +361,12 @@ TEST(FrameEncoder, MovesAreTheCheapestWayThere) {
   std::vector<Cell> cells(25 * kScreenCols, Cell{' ', 0x07});
   const CursorState hidden{1, 1, CursorShape::Hidden};
   std::string out;
-  encoder.Encode(cells.data(), 25, hidden, out);
+  encoder.Encode(cells.data(), kScreenCols, 25, hidden, out);
   for (const auto& c : kMoves) {
     Cell& cell = cells[static_cast<size_t>((c.row - 1) * kScreenCols + c.col - 1)];
     cell = Cell{cell.Char == 'x' ? static_cast<uint8_t>('y') : static_cast<uint8_t>('x'), 0x07};
     out.clear();
-    encoder.Encode(cells.data(), 25, hidden, out);
+    encoder.Encode(cells.data(), kScreenCols, 25, hidden, out);
     std::string want = c.want;
     if (cell.Char == 'y') want.back() = 'y';
     EXPECT_EQ(out, want) << c.name;

@@ -94,6 +94,15 @@ TEST_F(Status, StatusLineFollowsTheRowCount) {
   EXPECT_EQ(RowChars(50, 1, 3), "Esc");
 }
 
+TEST_F(Status, StatusLineSpansAWideScreen) {
+  SetHeadlessSize(120, 40);
+  FillArea(Rect{1, 40, 120, 40}, 7, 0, 'x');
+  ShowStatus("~Esc~");
+  EXPECT_EQ(RowChars(40, 1, 3), "Esc");
+  EXPECT_EQ(RowChars(40, 4, 120), std::string(117, ' '));
+  EXPECT_EQ(CellAt(120, 40).Attr, plain());
+}
+
 TEST(Keyboard, SpecialKeysNeverEqualATypedCharacter) {
   UseHeadlessScreen();
   PushKey(kKeyAltX);
@@ -123,6 +132,63 @@ TEST(Keyboard, FlashLinePutsTheCellsBack) {
   EXPECT_EQ(FlashLine(75, 10, 15, 4, "Hello world"), kKeyEnter);
   EXPECT_EQ(RowChars(10, 75, 80), "......");
   EXPECT_EQ(RowChars(11, 1, 6), "......");
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal: the screen fills it, and a line mode only asks for at least
+// its rows.
+TEST(LineModes, TheScreenFillsTheTerminal) {
+  const struct {
+    const char* name;
+    int cols, rows;
+    void (*mode)();
+    int wantCols, wantRows;
+  } cases[] = {
+      {"80 x 25", 80, 25, SetNormalLines, 80, 25},
+      {"120 x 40", 120, 40, SetNormalLines, 120, 40},
+      {"too few rows for 43", 120, 40, SetManyLines, 120, 40},
+      {"43 rows asked, 45 shown", 100, 45, SetManyLines, 100, 45},
+      {"50 rows asked, 60 shown", 80, 60, SetManyLines, 80, 60},
+      {"beyond the bounds", 300, 120, SetNormalLines, kMaxScreenCols, kMaxScreenRows},
+  };
+  for (const auto& c : cases) {
+    UseHeadlessScreen();
+    SetHeadlessSize(c.cols, c.rows);
+    c.mode();
+    EXPECT_EQ(ScreenCols, c.wantCols) << c.name;
+    EXPECT_EQ(ScreenRows, c.wantRows) << c.name;
+  }
+}
+
+TEST(LineModes, AShrunkTerminalKeepsTheModesRows) {
+  UseHeadlessScreen();
+  SetHeadlessSize(100, 50);
+  SetManyLines();
+  SetHeadlessSize(90, 30);
+  EXPECT_EQ(ScreenCols, 90);
+  EXPECT_EQ(ScreenRows, 50) << "the mode asks for 50 rows: the terminal shows that it is too small";
+  SetNormalLines();
+  EXPECT_EQ(ScreenRows, 30);
+}
+
+// The key read the menus use gives up when the screen changes size, so
+// they can be drawn anew; GetKey reads on.
+TEST(Keyboard, AResizeEndsOnlyTheReadThatAsksForIt) {
+  UseHeadlessScreen();
+  PushResize(120, 40);
+  PushKey('a');
+  KeyCode key = 0;
+  EXPECT_FALSE(GetKeyUntilResize(key));
+  EXPECT_EQ(ScreenCols, 120);
+  EXPECT_TRUE(GetKeyUntilResize(key));
+  EXPECT_EQ(key, 'a');
+  PushResize(80, 25);
+  PushKey('b');
+  EXPECT_EQ(GetKey(), 'b');
+  EXPECT_EQ(ScreenCols, 80);
 }
 
 }  // namespace

@@ -125,3 +125,48 @@ TEST_F(Video, CursorMayParkBelowTheLastRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// A terminal window resized: what still fits stays where it was.
+TEST_F(Video, ResizeKeepsTheCellsThatStillFit) {
+  ResizeScreen(120, 40);
+  ASSERT_EQ(ScreenCols, 120);
+  ASSERT_EQ(ScreenRows, 40);
+  WriteAt(1, 1, 14, 1, "top left");
+  WriteAt(110, 1, 7, 0, "far right");
+  WriteAt(1, 40, 7, 0, "bottom");
+  WriteAt(118, 2, 7, 0, "wrap");
+  EXPECT_EQ(RowChars(2, 118, 120), "wra") << "text runs on at the screen's own width";
+  EXPECT_EQ(RowChars(3, 1, 1), "p");
+  const uint64_t resizes = ScreenResizes();
+  ResizeScreen(80, 25);
+  EXPECT_EQ(ScreenResizes(), resizes + 1);
+  EXPECT_EQ(RowChars(1, 1, 8), "top left");
+  EXPECT_EQ(CellAt(1, 1).Attr, MakeAttr(14, 1));
+  EXPECT_EQ(RowChars(3, 1, 1), "p");
+  EXPECT_EQ(CellAt(81, 1).Char, ' ') << "off the screen now";
+  ResizeScreen(100, 30);
+  EXPECT_EQ(RowChars(1, 1, 8), "top left");
+  EXPECT_EQ(RowChars(1, 81, 100), std::string(20, ' ')) << "new cells are blank, not the old ones";
+  EXPECT_EQ(RowChars(30, 1, 6), "      ");
+  ResizeScreen(100, 30);
+  EXPECT_EQ(ScreenResizes(), resizes + 2) << "the same size is no change";
+}
+
+TEST_F(Video, TheSizeStaysWithinItsBounds) {
+  const struct {
+    int cols, rows, wantCols, wantRows;
+  } cases[] = {{60, 20, 80, 25}, {255, 100, 255, 100}, {400, 300, 255, 100}, {132, 43, 132, 43}};
+  for (const auto& c : cases) {
+    SetScreenSize(c.cols, c.rows);
+    EXPECT_EQ(ScreenCols, c.wantCols) << c.cols << " x " << c.rows;
+    EXPECT_EQ(ScreenRows, c.wantRows) << c.cols << " x " << c.rows;
+    FillArea(Rect{1, 1, ScreenCols, ScreenRows}, 7, 0, 'x');
+    WriteAt(ScreenCols, ScreenRows, 7, 0, "yz");
+    EXPECT_EQ(CellAt(ScreenCols, ScreenRows).Char, 'y') << "nothing past the last cell";
+    EXPECT_EQ(CellAt(ScreenCols + 1, 1).Char, ' ');
+  }
+}
+
+}  // namespace

@@ -106,6 +106,25 @@ TEST_F(Windows, ScreenSlots) {
   EXPECT_EQ(ScreenText(), xs);
 }
 
+TEST_F(Windows, SlotSavedOnAWiderScreenRestoresWhatFits) {
+  SetHeadlessSize(120, 40);
+  FillArea({1, 1, 120, 40}, 7, 0, ' ');
+  WriteAt(1, 2, 7, 0, "left");
+  WriteAt(117, 2, 7, 0, "edge");
+  WriteAt(1, 40, 7, 0, "last");
+  SaveScreen(4);
+  SetHeadlessSize(80, 25);
+  FillArea({1, 1, 80, 25}, 7, 0, 'x');
+  RestoreScreen(4);
+  EXPECT_EQ(RowChars(2, 1, 4), "left");
+  EXPECT_EQ(RowChars(2, 77, 80), std::string(4, ' ')) << "row 2 of the slot, not the rest of row 1";
+  EXPECT_EQ(RowChars(3, 1, 4), std::string(4, ' '));
+  SetHeadlessSize(120, 40);
+  RestoreScreen(4);
+  EXPECT_EQ(RowChars(2, 117, 120), "edge");
+  EXPECT_EQ(RowChars(40, 1, 4), "last");
+}
+
 TEST_F(Windows, SlotSavedOnMoreRowsRestoresWhatFits) {
   SetManyLines();
   ASSERT_EQ(ScreenRows, 50);
