@@ -222,16 +222,30 @@ enum class OnResize { WaitOn, GiveUp };
 // to a terminal busy resizing can block) interrupts no poll.
 bool waitForInput(int timeoutMs, OnResize onResize) {
   const long long deadline = timeoutMs < 0 ? -1 : nowMs() + timeoutMs;
+  // The signals that set the flags are held back from the last look at the
+  // flags until the poll itself, so none can slip in between and go unseen.
+  sigset_t watched, before;
+  sigemptyset(&watched);
+  for (int sig : {SIGWINCH, SIGCONT, SIGHUP, SIGTERM}) sigaddset(&watched, sig);
   for (;;) {
     const bool resized = gResized;
     if (gResized || gRepaint) present();
     if (resized && onResize == OnResize::GiveUp) return false;
-    const int left = deadline < 0 ? -1 : static_cast<int>(std::max(0LL, deadline - nowMs()));
+    sigprocmask(SIG_BLOCK, &watched, &before);
+    EndIfHungUp();
+    if (gResized || gRepaint) {  // came while the frame was written
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+      continue;
+    }
+    const long long left = deadline < 0 ? -1 : std::max(0LL, deadline - nowMs());
+    const timespec wait{static_cast<time_t>(left / 1000), static_cast<long>(left % 1000) * 1000000L};
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&fd, 1, left);
+    const int ready = ppoll(&fd, 1, left < 0 ? nullptr : &wait, &before);
+    const int error = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     if (ready > 0) return true;
     if (ready == 0) return false;
-    if (errno != EINTR) return false;
+    if (error != EINTR) return false;
     EndIfHungUp();
   }
 }
