@@ -1,7 +1,8 @@
 // CLEAN.EXE: moves infected files into the quarantine and back.
 #include "outside/clean/cleanrun.h"
 #include "outside/engine/version.h"
-#include "outside/tail/tail.h"
+#include "outside/tail/arguments.h"
+#include "outside/tail/switches.h"
 
 namespace {
 
@@ -23,5 +24,5 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   if (AnswerHelpOrVersion(argc, argv, "CLEAN.EXE", kUsage)) return 0;
-  return RunCleaner(TailFromArguments(argc, argv));
+  return RunCleaner(ReadArguments(argc, argv, CleanSwitches()));
 }

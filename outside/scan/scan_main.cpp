@@ -5,7 +5,8 @@
 
 #include "outside/engine/version.h"
 #include "outside/scan/scanrun.h"
-#include "outside/tail/tail.h"
+#include "outside/tail/arguments.h"
+#include "outside/tail/switches.h"
 
 namespace {
 
@@ -41,5 +42,5 @@ std::string programName(const char* argv0) {
 int main(int argc, char** argv) {
   const std::string name = programName(argc > 0 ? argv[0] : "SCAN.EXE");
   if (AnswerHelpOrVersion(argc, argv, name.c_str(), kUsage)) return 0;
-  return RunScanner(name, TailFromArguments(argc, argv));
+  return RunScanner(name, ReadArguments(argc, argv, ScanSwitches()));
 }

@@ -282,6 +282,16 @@ std::string AbsoluteHostPath(std::string_view hostPath) {
 
 std::string DosNameOf(std::string_view hostName) { return UpperCaseNational(utf8ToCp437(hostName)); }
 
+// Strictly decoded: an overlong or broken sequence is no character at all.
+bool HasPcForm(std::string_view hostName) {
+  while (!hostName.empty()) {
+    const Utf8Char next = DecodeUtf8(hostName);
+    if (next.Length == 0 || next.Partial || Cp437FromUnicode(next.CodePoint) < 0) return false;
+    hostName.remove_prefix(next.Length);
+  }
+  return true;
+}
+
 std::string ShownHostPath(std::string_view dosPath) {
   std::string host;
   return DosToHost(dosPath, host) ? utf8ToCp437(host) : std::string();

@@ -32,6 +32,9 @@ void ResetDirectoryListings();
 // The DOS form of one host name: capitals, characters the PC character set
 // lacks as "?".
 std::string DosNameOf(std::string_view hostName);
+// True when every character of a host name is in the PC character set, so
+// that DosNameOf loses nothing but case.
+bool HasPcForm(std::string_view hostName);
 // The host path a DOS path stands for, in PC characters to show beside it
 // (case kept, characters the PC set lacks as "?"); "" when no drive holds it.
 std::string ShownHostPath(std::string_view dosPath);
