@@ -12,8 +12,12 @@ std::string VirusTag(std::string_view line) {
 }
 
 // From the character in front of the first ":" («C:\GAMES\X.COM»); a line
-// without one, or starting with it, is taken whole.
+// without one, or starting with it, is taken whole. A host path («/home/
+// u/Привет/X.COM», for a file no DOS path names exactly) runs from its "/"
+// to the end, whatever ":" it holds.
 std::string InfectedFile(std::string_view lineBefore) {
+  const size_t start = lineBefore.find_first_not_of(' ');
+  if (start != std::string_view::npos && lineBefore[start] == '/') return std::string(lineBefore.substr(start));
   const size_t colon = lineBefore.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::string(lineBefore);
   return std::string(lineBefore.substr(colon - 1));

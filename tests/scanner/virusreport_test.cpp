@@ -36,6 +36,9 @@ const FileCase kFiles[] = {
     {"no colon here", "no colon here"},
     {":starts with one", ":starts with one"},
     {"", ""},
+    // A file no DOS path names exactly is reported by its host path.
+    {"    /home/u/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM", "/home/u/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM"},
+    {"    /srv/a:b/x y.com ", "/srv/a:b/x y.com "},
 };
 
 TEST(InfectedFile, FromTheCharacterBeforeTheFirstColon) {
@@ -98,6 +101,9 @@ TEST_F(AutoCleanTailTest, FileTagSwitchesAndControlFile) {
   // A file's name chooses nothing: "x D:" is part of the file, not a drive.
   EXPECT_EQ(AutoCleanTail({"E:\\UPLOADS\\X D:", "[Eicar]"}, CurrentSetup),
             "\"E:\\UPLOADS\\X D:\" [Eicar] /A/FR/REPORT C:\\TOOLS\\VIRAUTO.RPT");
+  // A host path stays one word, so that the remover takes it whole as a host target.
+  EXPECT_EQ(AutoCleanTail({"/srv/my files/X.COM", "[Eicar]"}, CurrentSetup),
+            "\"/srv/my files/X.COM\" [Eicar] /A/FR/REPORT C:\\TOOLS\\VIRAUTO.RPT");
 }
 
 }  // namespace
