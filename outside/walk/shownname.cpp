@@ -29,13 +29,10 @@ std::string HostForm(std::string_view hostPath) {
   shown.reserve(hostPath.size());
   while (!hostPath.empty()) {
     const Utf8Char next = DecodeUtf8(hostPath);
-    if (next.Length == 0 || next.Partial || isControl(next.CodePoint)) {
-      shown += kUnshown;
-      hostPath.remove_prefix(1);
-      continue;
-    }
-    shown += hostPath.substr(0, next.Length);
-    hostPath.remove_prefix(next.Length);
+    const size_t length = next.Length == 0 ? 1 : next.Length;
+    if (next.Length == 0 || isControl(next.CodePoint)) shown += kUnshown;
+    else shown += hostPath.substr(0, length);
+    hostPath.remove_prefix(length);
   }
   return shown;
 }
