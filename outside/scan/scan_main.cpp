@@ -13,7 +13,8 @@ namespace {
 const char kUsage[] =
     "Usage: SCAN.EXE target... [switches]   or   SCAN.EXE @parameter-file\n"
     "Targets: a directory or file in DOS form (C:\\WORK), a drive (C:), \".\" for the\n"
-    "current directory, NUL for the running programs only.\n"
+    "current directory, NUL for the running programs only; at a Linux prompt also a\n"
+    "host path (~/Downloads, Downloads/x.com, /srv/x) where it reads as no DOS tail.\n"
     "Switches (case-insensitive, may run together: /SUB/A):\n"
     "  /SUB subdirectories   /A all files, not only program files   /E ext.. extra extensions\n"
     "  /NOMEM skip memory    /M complete memory (libraries too)   /CHKHI accepted\n"
