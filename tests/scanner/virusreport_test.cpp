@@ -36,9 +36,6 @@ const FileCase kFiles[] = {
     {"no colon here", "no colon here"},
     {":starts with one", ":starts with one"},
     {"", ""},
-    // A file no DOS path names exactly is reported by its host path.
-    {"    /home/u/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM", "/home/u/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM"},
-    {"    /srv/a:b/x y.com ", "/srv/a:b/x y.com "},
 };
 
 TEST(InfectedFile, FromTheCharacterBeforeTheFirstColon) {
@@ -90,6 +87,21 @@ TEST(ReportWarnings, EachWarningOnceWithTheLinesIndentedUnderIt) {
 }
 
 using AutoCleanTailTest = ScannerSetup;
+
+// A file no DOS path names exactly is reported by its host path, taken
+// whole; one no drive holds (a running program elsewhere) is left as it was.
+using HostReportLine = ScannerSetup;
+
+TEST_F(HostReportLine, OnADriveIsTakenWhole) {
+  const struct {
+    std::string line, file;
+  } kHostFiles[] = {
+      {"    " + host("c/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM"), host("c/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM")},
+      {"    " + host("c/a:b/x y.com "), host("c/a:b/x y.com ")},
+      {"    /usr/bin/x", "    /usr/bin/x"},
+  };
+  for (const auto& c : kHostFiles) EXPECT_EQ(InfectedFile(c.line), c.file) << c.line;
+}
 
 TEST_F(AutoCleanTailTest, FileTagSwitchesAndControlFile) {
   EXPECT_EQ(AutoCleanTail({"C:\\GAMES\\X.COM", "[Xyz]"}, CurrentSetup),
