@@ -1,7 +1,8 @@
 // CLEAN.EXE: moves infected files into the quarantine and back.
 #include "outside/clean/cleanrun.h"
 #include "outside/engine/version.h"
-#include "outside/tail/tail.h"
+#include "outside/tail/arguments.h"
+#include "outside/tail/switches.h"
 
 namespace {
 
@@ -10,7 +11,8 @@ const char kUsage[] =
     "       CLEAN.EXE /RESTORE        list the quarantine\n"
     "       CLEAN.EXE /RESTORE n      put entry n back where it was\n"
     "Targets: a file, a directory (cleaned with its subdirectories), a drive (C:),\n"
-    "\".\\\" for the current directory, in DOS form.\n"
+    "\".\\\" for the current directory, in DOS form; at a Linux prompt also a host path\n"
+    "(~/Downloads, ./x.com, /srv/x) where it reads as no DOS tail.\n"
     "[tag] names the virus to remove (\"[Kestrel]\"); /GENERIC removes any.\n"
     "Switches: /A all files  /E ext.. extra extensions  /FR /SP French, Spanish\n"
     "  /REPORT file write the report there  /MAINT /MANY accepted\n"
@@ -25,5 +27,5 @@ const char kUsage[] =
 
 int main(int argc, char** argv) {
   if (AnswerHelpOrVersion(argc, argv, "CLEAN.EXE", kUsage)) return 0;
-  return RunCleaner(TailFromArguments(argc, argv));
+  return RunCleaner(ReadArguments(argc, argv, CleanSwitches()));
 }

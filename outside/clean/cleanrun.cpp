@@ -25,9 +25,10 @@ namespace {
 
 constexpr const char* kProgram = "CLEAN.EXE";
 
-// Where a quarantined file lived, as the user saw it when a drive held it.
+// Where a quarantined file lived, as its report named it; by its host path
+// when no drive held it.
 std::string shownOriginal(const QuarantineEntry& entry) {
-  return entry.OriginalDos.empty() ? PrintableText(entry.OriginalHost) : entry.OriginalDos;
+  return entry.OriginalDos.empty() ? HostForm(entry.OriginalHost) : entry.OriginalDos;
 }
 
 std::string dateText(int64_t seconds) { return LocalTimeText(seconds, "%Y-%m-%d %H:%M"); }
@@ -45,7 +46,7 @@ int listQuarantine(ProgramOutput& out) {
     char number[16];
     std::snprintf(number, sizeof number, "%5d  ", e.Number);
     WriteLine(out, number + dateText(e.QuarantinedAt) + "  " + e.VirusName);
-    WriteLine(out, "       " + shownOriginal(e));
+    WriteNameLine(out, "       ", shownOriginal(e));
     if (e.Damaged) WriteLine(out, "       damaged, cannot be restored: " + e.Problem);
     if (e.Tidied) WriteLine(out, "       left by a run that was stopped before the file moved; the file is still there, the entry is removed.");
   }
@@ -66,8 +67,7 @@ int restoreEntry(ProgramOutput& out, const std::string& numberText) {
     WriteLine(out, std::string(kProgram) + ": " + problem);
     return kCleanErrors;
   }
-  WriteLine(out, shownOriginal(entry) +
-                    " was restored.");
+  WriteNameLine(out, "", shownOriginal(entry), " was restored.");
   return kCleanDone;
 }
 
@@ -94,7 +94,7 @@ class CleanRun : public TargetRun {
     if (!Tail.Tags.empty()) Tag = Tail.Tags.back();
     WriteLine(Out, std::string(kProgram) + " " + kOutsideVersion + " - virus remover on the ClamAV engine " +
                        EngineVersion());
-    if (Tail.Targets.empty()) {
+    if (Tail.Targets.empty() && Tail.HostTargets.empty()) {
       problem = "Nothing to clean: name a directory, a file or a drive (C:).";
       return false;
     }
@@ -104,12 +104,13 @@ class CleanRun : public TargetRun {
     }
     if (!QuarantineUsable(problem)) return false;
     SkippedDirectory = QuarantineDirectory();
-    WriteLine(Out, "Removing " + (Generic ? std::string("every virus") : "virus " + Tag) + " from " +
-                       Tail.Targets.front() + (Tail.Targets.size() > 1 ? " and more" : ""));
     // The remover takes everything below its target: the drives and
     // directories it is given are where the scan found the virus.
     Subdirectories = true;
-    targets = ResolveTargets(Tail.Targets);
+    targets = ResolveTargets(Tail.Targets, Tail.HostTargets);
+    WriteNameLine(Out, "Removing " + (Generic ? std::string("every virus") : "virus " + Tag) + " from ",
+                  Tail.Targets.empty() ? targets.front().Shown : Tail.Targets.front(),
+                  targets.size() > 1 ? " and more" : "");
     return true;
   }
 
@@ -119,18 +120,18 @@ class CleanRun : public TargetRun {
     if (fromMemory && outcome.Result == Verdict::Unreadable && RunningFileGone(job.HostPath)) return;
     if (outcome.Result == Verdict::Incomplete) {
       ++NotComplete;
-      WriteLine(Out, "    " + job.DosPath + " - " + NotScannedCompletely(outcome));
+      WriteNameLine(Out, "    ", job.DosPath, " - " + NotScannedCompletely(outcome));
       return;
     }
     if (outcome.Result == Verdict::Unreadable) {
       ++NotReadable;
-      WriteLine(Out, "    " + job.DosPath + " - not readable: " + outcome.Problem);
+      WriteNameLine(Out, "    ", job.DosPath, " - not readable: " + outcome.Problem);
       return;
     }
     ++Files;
     if (outcome.Result != Verdict::Infected) return;
     const std::string tag = TagOfVirus(outcome.VirusName);
-    WriteLine(Out, "    " + job.DosPath);
+    WriteNameLine(Out, "    ", job.DosPath);
     if (!Generic && !TagMatches(Tag, tag)) {
       WriteLine(Out, "      Holds virus " + outcome.VirusName + " (" + tag + "), not the one to remove.");
       return;
@@ -184,7 +185,7 @@ class CleanRun : public TargetRun {
 
 }  // namespace
 
-int RunCleaner(std::string_view tailText) {
+int RunCleaner(const ProgramArguments& arguments) {
   CleanRun run;
-  return run.Run(tailText);
+  return run.Run(arguments);
 }

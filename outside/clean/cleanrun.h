@@ -4,11 +4,11 @@
 // changes a user's file in place.
 #pragma once
 
-#include <string_view>
+#include "outside/tail/arguments.h"
 
 // Every match was quarantined (or there was none), a match was not, errors.
 constexpr int kCleanDone = 0;
 constexpr int kCleanSomeLeft = 1;
 constexpr int kCleanErrors = 2;
 
-int RunCleaner(std::string_view tail);
+int RunCleaner(const ProgramArguments& arguments);

@@ -63,10 +63,10 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
   }
   if (!target.Found) {
     ++Problems;
-    WriteLine(Out, "    " + target.Dos + " - cannot be found");
+    WriteNameLine(Out, "    ", target.Shown, " - cannot be found");
     return;
   }
-  CurrentDir = target.Dos;
+  CurrentDir = PcText(target.Shown);
   WalkVisitor visitor;
   visitor.Directory = [&](const std::string& dosDir) {
     CurrentDir = dosDir;
@@ -79,14 +79,14 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
       ++Excluded;
       return;
     }
-    if (IsSelected(Selection, file)) SubmitScan(pool, ScanJob{file.HostPath, file.DosPath, file.Size, file.Origin});
+    if (IsSelected(Selection, file)) SubmitScan(pool, ScanJob{file.HostPath, file.ShownPath, file.Size, file.Origin});
   };
-  visitor.Problem = [&](const std::string& dosPath, const std::string& problem) {
+  visitor.Problem = [&](const std::string& shownPath, const std::string& problem) {
     ++Problems;
-    WriteLine(Out, "    " + dosPath + " - " + problem);
+    WriteNameLine(Out, "    ", shownPath, " - " + problem);
   };
-  visitor.Note = [&](const std::string& dosPath, const std::string& note) {
-    WriteLine(Out, "    " + dosPath + " - " + note);
+  visitor.Note = [&](const std::string& shownPath, const std::string& note) {
+    WriteNameLine(Out, "    ", shownPath, " - " + note);
   };
   visitor.Skipped = SkippedDirectory;
   visitor.LeaveOut = [&](const std::string& hostDir, const std::string& dosDir) {
@@ -94,10 +94,11 @@ void TargetRun::walk(ScanPool& pool, const Target& target) {
     if (excluded) ++Excluded;
     return excluded;
   };
-  WalkTarget(target.Host, target.Dos, Subdirectories, visitor);
+  WalkTarget(target.Host, target.Dos, Subdirectories, visitor, target.Shown);
 }
 
-int TargetRun::Run(std::string_view tailText) {
+int TargetRun::Run(const ProgramArguments& arguments) {
+  const std::string& tailText = arguments.Tail;
   std::string problem;
   if (!LoadDriveMapFromEnvironment(Program, problem)) return refuse(problem);
   if (!ParseCommandTail(tailText, switches(), Tail, problem)) {
@@ -106,6 +107,7 @@ int TargetRun::Run(std::string_view tailText) {
     if (!report.empty()) OpenReport(Out, report);
     return fail(problem);
   }
+  Tail.HostTargets = arguments.HostTargets;
   Text = &MessagesFor(Tail);
   if (const std::optional<int> status = answerAtOnce()) return *status;
   const std::string report = SwitchArgument(Tail, "REPORT");

@@ -18,6 +18,7 @@
 #include "outside/engine/pool.h"
 #include "outside/quarantine/quarantine.h"
 #include "outside/walk/selection.h"
+#include "outside/tail/arguments.h"
 #include "outside/tail/switches.h"
 #include "outside/tail/tail.h"
 #include "outside/walk/targets.h"
@@ -35,7 +36,7 @@ class TargetRun {
   TargetRun& operator=(const TargetRun&) = delete;
 
   // The whole run; its exit status.
-  int Run(std::string_view tail);
+  int Run(const ProgramArguments& arguments);
 
  protected:
   const std::string Program;

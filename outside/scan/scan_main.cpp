@@ -5,14 +5,16 @@
 
 #include "outside/engine/version.h"
 #include "outside/scan/scanrun.h"
-#include "outside/tail/tail.h"
+#include "outside/tail/arguments.h"
+#include "outside/tail/switches.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: SCAN.EXE target... [switches]   or   SCAN.EXE @parameter-file\n"
     "Targets: a directory or file in DOS form (C:\\WORK), a drive (C:), \".\" for the\n"
-    "current directory, NUL for the running programs only.\n"
+    "current directory, NUL for the running programs only; at a Linux prompt also a\n"
+    "host path (~/Downloads, Downloads/x.com, /srv/x) where it reads as no DOS tail.\n"
     "Switches (case-insensitive, may run together: /SUB/A):\n"
     "  /SUB subdirectories   /A all files, not only program files   /E ext.. extra extensions\n"
     "  /NOMEM skip memory    /M complete memory (libraries too)   /CHKHI accepted\n"
@@ -44,5 +46,5 @@ std::string programName(const char* argv0) {
 int main(int argc, char** argv) {
   const std::string name = programName(argc > 0 ? argv[0] : "SCAN.EXE");
   if (AnswerHelpOrVersion(argc, argv, name.c_str(), kUsage)) return 0;
-  return RunScanner(name, TailFromArguments(argc, argv));
+  return RunScanner(name, ReadArguments(argc, argv, ScanSwitches()));
 }

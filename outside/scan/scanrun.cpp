@@ -89,13 +89,13 @@ class ScanRun : public TargetRun {
     WriteLine(Out, Program + " " + kOutsideVersion + (network ? " - network virus scanner" : " - virus scanner") +
                        " on the ClamAV engine " + EngineVersion());
     WriteLine(Out, std::string(Text->ScanStarted) + " " + nowText());
-    if (Tail.Targets.empty() && Tail.Tags.empty()) {
+    if (Tail.Targets.empty() && Tail.HostTargets.empty() && Tail.Tags.empty()) {
       problem = "Nothing to scan: name a directory, a drive (C:), \".\" or NUL.";
       return false;
     }
     // A tag means nothing to the scanner: it is reported as a name not found.
-    for (const std::string& tag : Tail.Tags) targets.push_back({tag, "", false, false});
-    for (const Target& target : ResolveTargets(Tail.Targets)) targets.push_back(target);
+    for (const std::string& tag : Tail.Tags) targets.push_back({tag, "", false, false, tag});
+    for (const Target& target : ResolveTargets(Tail.Targets, Tail.HostTargets)) targets.push_back(target);
     Subdirectories = HasSwitch(Tail, "SUB");
     Fast = HasSwitch(Tail, "FAST");
     Bell = HasSwitch(Tail, "BELL");
@@ -177,7 +177,7 @@ class ScanRun : public TargetRun {
     ++Count.Viruses;
     // The remover is given the file from the line before the virus line and
     // the tag from the brackets, so each has a line of its own.
-    WriteLine(Out, "    " + job.DosPath);
+    WriteNameLine(Out, "    ", job.DosPath);
     WriteLine(Out, "      Found virus " + virusName + " [" + TagOfVirus(virusName) + "]");
     if (Bell) RingBell(Out);
     if (!Quarantine || !mayQuarantine) return;
@@ -212,11 +212,11 @@ class ScanRun : public TargetRun {
         break;
       case Verdict::Unreadable:
         ++Count.NotReadable;
-        WriteLine(Out, "    " + job.DosPath + " - not readable: " + outcome.Problem);
+        WriteNameLine(Out, "    ", job.DosPath, " - not readable: " + outcome.Problem);
         break;
       case Verdict::Incomplete:
         ++Count.NotComplete;
-        WriteLine(Out, "    " + job.DosPath + " - " + NotScannedCompletely(outcome));
+        WriteNameLine(Out, "    ", job.DosPath, " - " + NotScannedCompletely(outcome));
         break;
       case Verdict::Clean:
         if (Validation != nullptr && !fromMemory) {
@@ -281,7 +281,7 @@ class ScanRun : public TargetRun {
 
 }  // namespace
 
-int RunScanner(const std::string& programName, std::string_view tailText) {
+int RunScanner(const std::string& programName, const ProgramArguments& arguments) {
   ScanRun run(programName);
-  return run.Run(tailText);
+  return run.Run(arguments);
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+
+#include "outside/tail/arguments.h"
 
 // Exit statuses: no virus, a virus found (in a file or in memory), errors
 // only.
@@ -10,5 +11,5 @@ constexpr int kScanClean = 0;
 constexpr int kScanVirusFound = 1;
 constexpr int kScanErrors = 2;
 
-// `programName` is "SCAN.EXE" or "NETSCAN.EXE"; `tail` the DOS command tail.
-int RunScanner(const std::string& programName, std::string_view tail);
+// `programName` is "SCAN.EXE" or "NETSCAN.EXE".
+int RunScanner(const std::string& programName, const ProgramArguments& arguments);

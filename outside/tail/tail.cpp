@@ -182,6 +182,20 @@ bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known,
   return parser.parse(tail, true);
 }
 
+bool ReadsAsDosTail(std::string_view argument, std::span<const KnownSwitch> known) {
+  CommandTail parsed;
+  std::string problem;
+  LineParser parser(known, parsed, problem);
+  return parser.parse(TailWord(argument), false);
+}
+
+bool EndsInSwitchWithFile(std::string_view argument, std::span<const KnownSwitch> known) {
+  const std::vector<std::string> words = splitWords(TailWord(argument));
+  if (words.empty() || !isSwitchWord(words.back())) return false;
+  const KnownSwitch* rule = findSwitch(known, UpperCaseNational(words.back().substr(1)));
+  return rule != nullptr && (rule->Kind == ArgumentKind::Required || rule->Kind == ArgumentKind::Optional);
+}
+
 namespace {
 
 // The shell names its report in the parameter file: its lines are read as

@@ -28,6 +28,7 @@ struct TailSwitch {
 
 struct CommandTail {
   std::vector<std::string> Targets;
+  std::vector<std::string> HostTargets;  // host paths given at a Linux prompt; see arguments.h
   std::vector<std::string> Tags;  // "[Xyz]" as given, brackets kept
   std::vector<TailSwitch> Switches;
 };
@@ -39,6 +40,13 @@ std::string TailFromArguments(int argc, char** argv);
 // lacks its argument, or a parameter file that cannot be read.
 bool ParseCommandTail(std::string_view tail, std::span<const KnownSwitch> known, CommandTail& parsed,
                       std::string& problem);
+
+// True when one argument alone reads as a DOS tail with these switches (a
+// parameter file it names is not read).
+bool ReadsAsDosTail(std::string_view argument, std::span<const KnownSwitch> known);
+// True when one argument ends in a switch that takes the next word as its
+// file ("/A/REPORT").
+bool EndsInSwitchWithFile(std::string_view argument, std::span<const KnownSwitch> known);
 
 // The file after the last "/REPORT" of a tail that could not be parsed, also
 // in a parameter file it names, so that even a refusal reaches the report

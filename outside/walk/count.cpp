@@ -29,7 +29,7 @@ std::optional<TreeTotals> CountTargets(const std::vector<Target>& targets, const
   for (const Target& target : targets) {
     // The scan names these without walking them: nothing of theirs is read.
     if (target.Memory || !target.Found) continue;
-    WalkTarget(target.Host, target.Dos, walk.Subdirectories, visitor);
+    WalkTarget(target.Host, target.Dos, walk.Subdirectories, visitor, target.Shown);
     if (gaveUp) return std::nullopt;
   }
   return totals;

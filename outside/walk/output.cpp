@@ -6,6 +6,7 @@
 
 #include "dos/files.h"
 #include "dos/paths.h"
+#include "outside/walk/shownname.h"
 #include "screen/cp437.h"
 #include "screen/text.h"
 
@@ -15,6 +16,17 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 
 void writeConsole(ProgramOutput& out, std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), out.Console);
+}
+
+void writeConsoleText(ProgramOutput& out, const std::string& text) {
+  ClearProgress(out);
+  writeConsole(out, text + "\n");
+  std::fflush(out.Console);
+}
+
+// The report is read with cat and less too: it holds no control byte either.
+void writeReportLine(ProgramOutput& out, std::string_view line) {
+  if (out.Report.Valid() && !WriteAll(out.Report.Get(), PrintableText(line) + "\r\n")) out.ReportFailed = true;
 }
 
 // Root writing a report into a directory another user controls must not be
@@ -55,17 +67,24 @@ void ClearProgress(ProgramOutput& out) {
 }
 
 void WriteConsoleLine(ProgramOutput& out, std::string_view line) {
-  ClearProgress(out);
   // Control bytes other than the line's own end never reach the console: a
   // name holding ESC would otherwise talk to the terminal.
-  writeConsole(out, Cp437Text(line) + "\n");
-  std::fflush(out.Console);
+  writeConsoleText(out, Cp437Text(line));
 }
 
 void WriteLine(ProgramOutput& out, std::string_view line) {
   WriteConsoleLine(out, line);
-  // The report is read with cat and less too: it holds no control byte either.
-  if (out.Report.Valid() && !WriteAll(out.Report.Get(), PrintableText(line) + "\r\n")) out.ReportFailed = true;
+  writeReportLine(out, line);
+}
+
+void WriteNameLine(ProgramOutput& out, std::string_view before, std::string_view shown, std::string_view after) {
+  if (!IsHostForm(shown)) {
+    WriteLine(out, std::string(before).append(shown).append(after));
+    return;
+  }
+  const std::string host = HostForm(shown);
+  writeConsoleText(out, Cp437Text(before) + host + Cp437Text(after));
+  writeReportLine(out, std::string(before).append(host).append(after));
 }
 
 void ShowProgress(ProgramOutput& out, std::string_view line, bool force) {

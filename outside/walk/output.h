@@ -28,6 +28,10 @@ bool CloseReport(ProgramOutput& out);
 
 // A line for the console and the report. `line` is in the PC character set.
 void WriteLine(ProgramOutput& out, std::string_view line);
+// A line that names a file as a report does (see shownname.h): `before`
+// and `after` in the PC character set, `shown` in it too or a host path in
+// UTF-8, which reaches the console and the report as it stands.
+void WriteNameLine(ProgramOutput& out, std::string_view before, std::string_view shown, std::string_view after = {});
 // A line for the console only.
 void WriteConsoleLine(ProgramOutput& out, std::string_view line);
 // The progress line, shown when the last one is 0.2 s old (or `force`).

@@ -18,6 +18,7 @@
 
 #include "dos/descriptor.h"
 #include "dos/paths.h"
+#include "outside/walk/shownname.h"
 
 namespace {
 
@@ -83,12 +84,23 @@ std::string joinDos(const std::string& dir, const std::string& name) {
 
 bool isDirectory(const struct stat& info) { return S_ISDIR(info.st_mode); }
 
-WalkFile fileOf(const std::string& host, const std::string& dos, const std::string& dosName,
-                const struct stat& info, FileOrigin origin) {
+// Where the walk stands: one place by its host path, its DOS path for the
+// exclusion list, and its name in the report.
+struct Place {
+  std::string Host, Dos, Shown;
+};
+
+Place placeIn(const Place& dir, const std::string& name, const std::string& dosName) {
+  return Place{joinHost(dir.Host, name), joinDos(dir.Dos, dosName), ShownPathIn(dir.Shown, dir.Host, name)};
+}
+
+WalkFile fileOf(const std::string& host, const Place& place, const std::string& dosName, const struct stat& info,
+                FileOrigin origin) {
   WalkFile file;
   file.Origin = std::move(origin);
   file.HostPath = host;
-  file.DosPath = dos;
+  file.DosPath = place.Dos;
+  file.ShownPath = place.Shown;
   file.DosName = dosName;
   file.Size = static_cast<uint64_t>(info.st_size);
   file.Executable = (info.st_mode & 0111) != 0;
@@ -107,7 +119,7 @@ std::string resolvedPath(const std::string& link) {
 
 // A target that names a file: its tree is its own directory, and a link
 // named is scanned as its target.
-WalkFile namedFile(const std::string& hostPath, const std::string& dos, const std::string& dosName,
+WalkFile namedFile(const std::string& hostPath, const Place& place, const std::string& dosName,
                    const struct stat& info) {
   const std::string name = hostPath.substr(hostPath.find_last_of('/') + 1);
   const std::string canonicalDir = resolvedPath(HostDirectoryOf(hostPath));
@@ -119,7 +131,7 @@ WalkFile namedFile(const std::string& hostPath, const std::string& dos, const st
     origin.LinkOwner = seen.st_uid;
     if (const std::string target = resolvedPath(hostPath); !target.empty()) host = target;
   }
-  return fileOf(host, dos, dosName, info, origin);
+  return fileOf(host, place, dosName, info, origin);
 }
 
 // A file of /proc and its kin is the running system's, never a user's: it
@@ -162,28 +174,28 @@ std::vector<std::string> sortedNames(const std::string& hostDir, int& error) {
   return names;
 }
 
-void walkDirectory(const std::string& hostDir, const std::string& dosDir, const std::string& treeRoot,
-                   bool subdirectories, int depth, const WalkVisitor& visitor) {
+void walkDirectory(const Place& dir, const std::string& treeRoot, bool subdirectories, int depth,
+                   const WalkVisitor& visitor) {
   int error = 0;
-  const std::vector<std::string> names = sortedNames(hostDir, error);
+  const std::vector<std::string> names = sortedNames(dir.Host, error);
   if (error != 0) {
-    problem(visitor, dosDir, std::string("cannot read the directory: ") + std::strerror(error));
+    problem(visitor, dir.Shown, std::string("cannot read the directory: ") + std::strerror(error));
     return;
   }
-  if (visitor.Directory) visitor.Directory(dosDir);
-  std::vector<std::pair<std::string, std::string>> directories;
+  if (visitor.Directory) visitor.Directory(PcText(dir.Shown));
+  std::vector<Place> directories;
   for (const std::string& name : names) {
     if (stopped(visitor)) return;
-    const std::string host = joinHost(hostDir, name);
     const std::string dosName = DosNameOf(name);
-    const std::string dos = joinDos(dosDir, dosName);
+    const Place place = placeIn(dir, name, dosName);
+    const std::string& host = place.Host;
     if (host.size() >= kMaxHostPath) {
-      problem(visitor, dos, "has a path longer than 4,096 bytes and is not scanned");
+      problem(visitor, place.Shown, "has a path longer than 4,096 bytes and is not scanned");
       continue;
     }
     struct stat info {};
     if (lstat(host.c_str(), &info) != 0) {
-      problem(visitor, dos, std::string("cannot be examined: ") + std::strerror(errno));
+      problem(visitor, place.Shown, std::string("cannot be examined: ") + std::strerror(errno));
       continue;
     }
     std::string fileHost = host;
@@ -194,31 +206,31 @@ void walkDirectory(const std::string& hostDir, const std::string& dosDir, const 
       origin.ThroughLink = true;
       origin.LinkOwner = info.st_uid;
       if (stat(host.c_str(), &info) != 0) {
-        if (visitor.Note) visitor.Note(dos, "is a symbolic link to nothing");
+        if (visitor.Note) visitor.Note(place.Shown, "is a symbolic link to nothing");
         continue;
       }
       if (!S_ISREG(info.st_mode)) continue;
       if (describesSystem(info)) {
-        problem(visitor, dos, kDescribesSystem);
+        problem(visitor, place.Shown, kDescribesSystem);
         continue;
       }
       fileHost = resolvedPath(host);
       if (fileHost.empty()) continue;
     }
     if (S_ISREG(info.st_mode)) {
-      if (visitor.File) visitor.File(fileOf(fileHost, dos, dosName, info, origin));
+      if (visitor.File) visitor.File(fileOf(fileHost, place, dosName, info, origin));
     } else if (isDirectory(info) && subdirectories) {
-      directories.emplace_back(host, dos);
+      directories.push_back(place);
     }
   }
-  for (const auto& [host, dos] : directories) {
+  for (const Place& sub : directories) {
     if (stopped(visitor)) return;
-    if (OnPseudoFileSystem(host) || isSkipped(visitor, host) || leftOut(visitor, host, dos)) continue;
+    if (OnPseudoFileSystem(sub.Host) || isSkipped(visitor, sub.Host) || leftOut(visitor, sub.Host, sub.Dos)) continue;
     if (depth + 1 >= kMaxDepth) {
-      problem(visitor, dos, "lies too deep to be scanned");
+      problem(visitor, sub.Shown, "lies too deep to be scanned");
       continue;
     }
-    walkDirectory(host, dos, treeRoot, subdirectories, depth + 1, visitor);
+    walkDirectory(sub, treeRoot, subdirectories, depth + 1, visitor);
   }
 }
 
@@ -231,28 +243,31 @@ bool OnPseudoFileSystem(const std::string& hostDir) {
 }
 
 void WalkTarget(const std::string& hostPath, const std::string& dosPath, bool subdirectories,
-                const WalkVisitor& visitor) {
+                const WalkVisitor& visitor, const std::string& shownPath) {
+  Place top{hostPath, dosPath, shownPath.empty() ? dosPath : shownPath};
   struct stat info {};
   if (stat(hostPath.c_str(), &info) != 0) {
-    problem(visitor, dosPath, "does not exist");
+    problem(visitor, top.Shown, "does not exist");
     return;
   }
   if (describesSystem(info)) {
-    problem(visitor, dosPath, kDescribesSystem);
+    problem(visitor, top.Shown, kDescribesSystem);
     return;
   }
   if (S_ISREG(info.st_mode)) {
-    const size_t slash = dosPath.find_last_of("\\:");
-    const std::string dosName = slash == std::string::npos ? dosPath : dosPath.substr(slash + 1);
-    if (visitor.File) visitor.File(namedFile(hostPath, dosPath, dosName, info));
+    // A file no drive holds is still known by its name's DOS form.
+    if (top.Dos.empty()) top.Dos = DosNameOf(hostPath.substr(hostPath.find_last_of('/') + 1));
+    const size_t slash = top.Dos.find_last_of("\\:");
+    const std::string dosName = slash == std::string::npos ? top.Dos : top.Dos.substr(slash + 1);
+    if (visitor.File) visitor.File(namedFile(hostPath, top, dosName, info));
     return;
   }
   if (!isDirectory(info)) {
-    problem(visitor, dosPath, "is not a file or a directory");
+    problem(visitor, top.Shown, "is not a file or a directory");
     return;
   }
   const std::string canonical = resolvedPath(hostPath);
-  const std::string root = canonical.empty() ? hostPath : canonical;
-  if (leftOut(visitor, root, dosPath)) return;
-  walkDirectory(root, dosPath, root, subdirectories, 0, visitor);
+  top.Host = canonical.empty() ? hostPath : canonical;
+  if (leftOut(visitor, top.Host, top.Dos)) return;
+  walkDirectory(top, top.Host, subdirectories, 0, visitor);
 }

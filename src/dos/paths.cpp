@@ -58,20 +58,16 @@ std::string cp437ToUtf8(std::string_view text) {
   return out;
 }
 
-// Decodes one UTF-8 character at `at`; a broken sequence gives U+FFFD.
+// Decodes one UTF-8 character at `at`, strictly: an overlong or broken
+// sequence is no character, gives U+FFFD and stands for one byte.
 char32_t nextCodePoint(std::string_view text, size_t& at) {
-  const auto lead = static_cast<uint8_t>(text[at++]);
-  if (lead < 0x80) return lead;
-  const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || at + length - 1 > text.size()) return 0xFFFD;
-  char32_t code = lead & (0x7F >> length);
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<uint8_t>(text[at]);
-    if ((next & 0xC0) != 0x80) return 0xFFFD;
-    code = code << 6 | (next & 0x3F);
+  const Utf8Char next = DecodeUtf8(text.substr(at));
+  if (next.Length == 0 || next.Partial) {
     ++at;
+    return 0xFFFD;
   }
-  return code;
+  at += next.Length;
+  return next.CodePoint;
 }
 
 // Characters the PC set lacks become "?"; `whole` tells whether there were
@@ -298,6 +294,12 @@ bool ExactDosNameOf(std::string_view hostName, std::string& dosName) {
 }
 
 std::string PcTextOf(std::string_view hostText) { return utf8ToCp437(hostText); }
+
+bool HasPcForm(std::string_view hostName) {
+  bool whole = true;
+  utf8ToCp437(hostName, whole);
+  return whole;
+}
 
 std::string ShownHostPath(std::string_view dosPath) {
   std::string host;

@@ -38,6 +38,9 @@ bool ExactDosNameOf(std::string_view hostName, std::string& dosName);
 // Host text (a path, a name) in PC characters to show, case kept,
 // characters the PC set lacks as "?".
 std::string PcTextOf(std::string_view hostText);
+// True when every character of a host name is in the PC character set, so
+// that DosNameOf loses nothing but case.
+bool HasPcForm(std::string_view hostName);
 // The host path a DOS path stands for, in PC characters to show beside it
 // (case kept, characters the PC set lacks as "?"); "" when no drive holds it.
 std::string ShownHostPath(std::string_view dosPath);

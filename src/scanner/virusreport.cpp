@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "dos/drives.h"
 #include "scanner/tailparts.h"
 #include "setup/state.h"
 
@@ -11,9 +12,25 @@ std::string VirusTag(std::string_view line) {
   return std::string(line.substr(open, close - open + 1));
 }
 
+namespace {
+
+// A host path a drive holds: a file the scanner named so because a name on
+// its way has no PC form. A running program elsewhere is no file the user
+// chose to scan, and stays out of the remover's reach.
+bool onADrive(std::string_view path) {
+  std::string rest;
+  return !path.empty() && path.front() == '/' && DriveHolding(path, rest) != 0;
+}
+
+}  // namespace
+
 // From the character in front of the first ":" («C:\GAMES\X.COM»); a line
-// without one, or starting with it, is taken whole.
+// without one, or starting with it, is taken whole. A host path on a drive
+// («/home/u/Привет/X.COM») runs from its "/" to the end, whatever ":" it
+// holds.
 std::string InfectedFile(std::string_view lineBefore) {
+  const size_t start = lineBefore.find_first_not_of(' ');
+  if (start != std::string_view::npos && onADrive(lineBefore.substr(start))) return std::string(lineBefore.substr(start));
   const size_t colon = lineBefore.find(':');
   if (colon == std::string_view::npos || colon == 0) return std::string(lineBefore);
   return std::string(lineBefore.substr(colon - 1));

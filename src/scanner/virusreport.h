@@ -15,6 +15,7 @@ struct ReportedVirus {
 // Every virus line (a line holding "[") after the first line, in order.
 std::vector<ReportedVirus> MatchVirusLines(const std::vector<std::string>& lines);
 std::string VirusTag(std::string_view line);
+// A DOS path from its drive letter on, or a host path on a drive from its "/".
 std::string InfectedFile(std::string_view lineBefore);
 // The scanner's warnings ("WARNING: ..." and the lines indented under it),
 // each once, in order: what a batch run must repeat beside its outcome.

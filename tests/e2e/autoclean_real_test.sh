@@ -128,6 +128,47 @@ scenario_a_name_with_blanks() {
   e2e_finish
 }
 
+# A directory named in Cyrillic has no PC form: the scanner reports its
+# file by the host path, AutoClean hands the remover that path, and the
+# file comes back from quarantine byte for byte. Cafe with an accent is a
+# PC name and keeps its DOS form.
+scenario_names_without_a_pc_form() {
+  local cyrillic=$'\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82' cafe=$'Caf\xc3\xa9'
+  demo_environment
+  mkdir -p "$DEMO/d/NATIONAL/$cyrillic" "$DEMO/d/NATIONAL/$cafe"
+  cp "$DEMO/d/DOCS/EICAR.COM" "$DEMO/d/NATIONAL/$cyrillic/virus.com"
+  cp "$DEMO/d/DOCS/EICAR.COM" "$DEMO/d/NATIONAL/$cafe/virus.com"
+  e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
+  e2e_wait_text "Save Setup"
+  e2e_autoclean_on
+  e2e_type_scan_path 'D:\NATIONAL'
+  e2e_send s
+  e2e_wait_text "A virus was found by SCAN!"
+  e2e_send Enter
+  e2e_wait_text "Press any Key"
+  e2e_send Enter
+  e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  local work="$DEMO/c/ZORVALIN" hostfile
+  hostfile=$(cd "$DEMO/d/NATIONAL/$cyrillic" && pwd -P)/virus.com
+  e2e_check "the report should name the file by its host path" grep -qF "    $hostfile" "$work/VIRUSCAN.RPT"
+  e2e_check "the report should name the PC name by its DOS form" grep -qF $'D:\\NATIONAL\\CAF\x90\\VIRUS.COM' "$work/VIRUSCAN.RPT"
+  e2e_check "no placeholder should be reported" bash -c "! grep -qF '??????' '$work/VIRUSCAN.RPT'"
+  e2e_check "the clean report should hold two removals" [ "$(grep -c "the file is in quarantine" "$work/VIRCLEAN.RPT")" = 2 ]
+  e2e_check "the file without a PC form should be in quarantine" [ ! -e "$DEMO/d/NATIONAL/$cyrillic/virus.com" ]
+  e2e_check "the file with one too" [ ! -e "$DEMO/d/NATIONAL/$cafe/virus.com" ]
+  (
+    for entry in "${E2E_ENV[@]}"; do export "${entry?}"; done
+    cd "$DEMO/d" && CLEAN.EXE /RESTORE 1 >"$E2E_DIR/restore.txt" && CLEAN.EXE /RESTORE 2 >>"$E2E_DIR/restore.txt"
+  )
+  e2e_check "both should come back byte for byte: $(cat "$E2E_DIR/restore.txt")" \
+    cmp -s "$DEMO/d/NATIONAL/$cyrillic/virus.com" "$DEMO/d/DOCS/EICAR.COM"
+  e2e_check "the PC name too" cmp -s "$DEMO/d/NATIONAL/$cafe/virus.com" "$DEMO/d/DOCS/EICAR.COM"
+  e2e_finish
+}
+
 # With /S the tail carries the path itself, not a parameter file.
 scenario_a_name_with_blanks_without_writing() {
   demo_environment
@@ -177,5 +218,6 @@ e2e_run_scenario "the console's title lines survive Run VSumX" scenario_title_li
 e2e_run_scenario "a path with a blank is one path to scan and clean" scenario_a_name_with_blanks "MY DOCS" 'D:\MY DOCS'
 e2e_run_scenario "a path with two blanks in a row too" scenario_a_name_with_blanks "MY  DOCS" 'D:\MY  DOCS'
 e2e_run_scenario "a path with a blank on the command line of /S" scenario_a_name_with_blanks_without_writing
+e2e_run_scenario "names without a PC form are reported by host path, cleaned and restored" scenario_names_without_a_pc_form
 e2e_run_scenario "a tail the scanner refuses is shown, and the menus come back" scenario_refused_tail_is_shown
 e2e_summary

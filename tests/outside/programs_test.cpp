@@ -13,6 +13,8 @@
 #include "app/reset.h"
 #include "dos/textfile.h"
 #include "scanner/virusreport.h"
+#include "scanner/window.h"
+#include "setup/state.h"
 #include "support/clamd_fixture.h"
 #include "support/fake_clamd.h"
 #include "support/file_text.h"
@@ -432,6 +434,84 @@ TEST_F(OutsidePrograms, CleanQuarantinesExactlyTheMatchingFilesAndRestoreBringsT
   r = run("CLEAN.EXE", {"/usr/bin/x", "[Ocelot]", "/A/REPORT", "C:\\WORK\\VIRAUTO.RPT"});
   EXPECT_EQ(r.Status, 2);
   EXPECT_NE(FileText(host("c/WORK/VIRAUTO.RPT")).find("Unknown switch /USR"), std::string::npos);
+}
+
+// At a Linux prompt a host path names a target; a DOS tail keeps its
+// meaning even where the host has a file by its words ("C:\DOS" holding
+// NOPAUSE, beside the scan).
+TEST_F(OutsidePrograms, HostPathsAreTargetsWhereNoDosReadingIsMeant) {
+  fs::create_directories(root_ / "c/WORK/Downloads");
+  infected("c/WORK/Downloads/eicar.com", "Eicar");
+  fs::create_directories(root_ / "c/WORK/C:\\DOS");
+  infected("c/WORK/C:\\DOS/NOPAUSE", "Kestrel");
+  fs::create_directories(root_ / "elsewhere");
+  infected("elsewhere/virus.com", "Marmot");
+  const std::string downloaded = "    C:\\WORK\\DOWNLOADS\\EICAR.COM\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::string line;
+  } kRuns[] = {
+      {"below the home, quoted", {"~/Downloads/eicar.com", "/NOMEM"}, 1, downloaded},
+      {"relative", {"Downloads/eicar.com", "/NOMEM"}, 1, downloaded},
+      {"absolute, with its switches after it", {host("c/WORK/Downloads"), "/NOMEM/A"}, 1, downloaded},
+      {"a DOS path with a switch", {"C:\\DOS/NOPAUSE", "/NOMEM"}, 2, "    C:\\DOS - does not exist\n"},
+      {"a file named like a switch, by its host path", {"./C:\\DOS/NOPAUSE", "/NOMEM/A"}, 1,
+       "    C:\\WORK\\C:\\DOS\\NOPAUSE\n"},
+      {"off every drive: by its host path", {host("elsewhere"), "/NOMEM/SUB"}, 1,
+       "    " + host("elsewhere/virus.com") + "\n"},
+      {"not there", {"./gone.com", "/NOMEM"}, 2, "    C:\\WORK\\GONE.COM - cannot be found\n"},
+  };
+  for (const auto& c : kRuns) {
+    const ProgramResult r = run("SCAN.EXE", c.arguments, "", -1, {"HOME=" + host("c/WORK")});
+    EXPECT_EQ(r.Status, c.status) << c.name << "\n" << r.Output;
+    EXPECT_NE(r.Output.find(c.line), std::string::npos) << c.name << "\n" << r.Output;
+  }
+}
+
+// Letters the PC set has (Café, Ünïcode) are its letters everywhere; a
+// name in Cyrillic has no PC form, so the report names its file by the host
+// path, which AutoClean hands the remover whole. "??????", the placeholder
+// its DOS form would have, is a neighbour that must never be taken for it.
+TEST_F(OutsidePrograms, NamesWithAndWithoutAPcFormAreReportedQuarantinedAndRestored) {
+  const std::string cyrillic = "c/WORK/TREE/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+  const std::string placeholder = "c/WORK/TREE/" + std::string(6, '?');
+  for (const std::string& dir :
+       std::vector<std::string>{"c/WORK/TREE/Caf\xC3\xA9", "c/WORK/TREE/\xC3\x9Cn\xC3\xAF" "code", cyrillic, placeholder})
+    fs::create_directories(root_ / dir);
+  infected("c/WORK/TREE/Caf\xC3\xA9/virus.com", "Kestrel");
+  plain("c/WORK/TREE/\xC3\x9Cn\xC3\xAF" "code/ok.txt");
+  infected(cyrillic + "/virus.com", "Eicar");
+  infected(placeholder + "/virus.com", "Eicar");
+  const std::vector<std::string> files = {placeholder + "/virus.com", "c/WORK/TREE/Caf\xC3\xA9/virus.com",
+                                          cyrillic + "/virus.com"};
+  std::vector<std::string> before;
+  for (const std::string& file : files) before.push_back(FileText(host(file)));
+
+  ProgramResult r = run("SCAN.EXE", {"C:\\WORK\\TREE", "/SUB/NOMEM/REPORT", "C:\\WORK\\VIRUSCAN.RPT"});
+  EXPECT_EQ(r.Status, 1) << r.Output;
+  EXPECT_NE(r.Output.find("    " + host(cyrillic + "/virus.com") + "\n"), std::string::npos)
+      << "readable on the console\n" << r.Output;
+  EXPECT_NE(r.Output.find("C:\\WORK\\TREE\\CAF\xC3\x89\\VIRUS.COM"), std::string::npos) << r.Output;
+  const std::vector<ReportedVirus> viruses = reportedViruses("c/WORK/VIRUSCAN.RPT");
+  ASSERT_EQ(viruses.size(), 3u) << FileText(host("c/WORK/VIRUSCAN.RPT"));
+  EXPECT_EQ(viruses[0].File, "C:\\WORK\\TREE\\" + std::string(6, '?') + "\\VIRUS.COM");
+  EXPECT_EQ(viruses[1].File, "C:\\WORK\\TREE\\CAF\x90\\VIRUS.COM") << "in the PC character set";
+  EXPECT_EQ(viruses[2].File, host(cyrillic + "/virus.com"));
+
+  // As AutoClean runs the remover, the file without a PC form first.
+  for (size_t i = viruses.size(); i-- > 0;) {
+    r = run("CLEAN.EXE", TailWords(AutoCleanTail(viruses[i], CurrentSetup)));
+    EXPECT_EQ(r.Status, 0) << viruses[i].File << "\n" << r.Output;
+    EXPECT_FALSE(fs::exists(root_ / files[i])) << files[i] << "\n" << r.Output;
+    EXPECT_EQ(fs::exists(root_ / files[0]), i != 0) << "the neighbour is left until its own turn";
+  }
+  r = run("CLEAN.EXE", {"/RESTORE"});
+  EXPECT_NE(r.Output.find("       " + host(cyrillic + "/virus.com") + "\n"), std::string::npos) << r.Output;
+  for (int entry = 1; entry <= 3; ++entry)
+    EXPECT_EQ(run("CLEAN.EXE", {"/RESTORE", std::to_string(entry)}).Status, 0) << entry;
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(FileText(host(files[i])), before[i]) << files[i];
 }
 
 // Excluding is the user's choice: the list is named in the head, what it

@@ -88,6 +88,21 @@ TEST(ReportWarnings, EachWarningOnceWithTheLinesIndentedUnderIt) {
 
 using AutoCleanTailTest = ScannerSetup;
 
+// A file no DOS path names exactly is reported by its host path, taken
+// whole; one no drive holds (a running program elsewhere) is left as it was.
+using HostReportLine = ScannerSetup;
+
+TEST_F(HostReportLine, OnADriveIsTakenWhole) {
+  const struct {
+    std::string line, file;
+  } kHostFiles[] = {
+      {"    " + host("c/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM"), host("c/\xD0\x9F\xD1\x80\xD0\xB8/VIRUS.COM")},
+      {"    " + host("c/a:b/x y.com "), host("c/a:b/x y.com ")},
+      {"    /usr/bin/x", "    /usr/bin/x"},
+  };
+  for (const auto& c : kHostFiles) EXPECT_EQ(InfectedFile(c.line), c.file) << c.line;
+}
+
 TEST_F(AutoCleanTailTest, FileTagSwitchesAndControlFile) {
   EXPECT_EQ(AutoCleanTail({"C:\\GAMES\\X.COM", "[Xyz]"}, CurrentSetup),
             "C:\\GAMES\\X.COM [Xyz] /A/REPORT C:\\TOOLS\\VIRAUTO.RPT");
@@ -98,6 +113,9 @@ TEST_F(AutoCleanTailTest, FileTagSwitchesAndControlFile) {
   // A file's name chooses nothing: "x D:" is part of the file, not a drive.
   EXPECT_EQ(AutoCleanTail({"E:\\UPLOADS\\X D:", "[Eicar]"}, CurrentSetup),
             "\"E:\\UPLOADS\\X D:\" [Eicar] /A/FR/REPORT C:\\TOOLS\\VIRAUTO.RPT");
+  // A host path stays one word, so that the remover takes it whole as a host target.
+  EXPECT_EQ(AutoCleanTail({"/srv/my files/X.COM", "[Eicar]"}, CurrentSetup),
+            "\"/srv/my files/X.COM\" [Eicar] /A/FR/REPORT C:\\TOOLS\\VIRAUTO.RPT");
 }
 
 }  // namespace
