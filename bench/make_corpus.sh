@@ -67,7 +67,9 @@ mkdir -p "$dir/infected"
 eicar >"$dir/infected/eicar.com"
 # A real program with the test string in its body, and a text file with a
 # demonstration marker: found by a body signature, not by a hash.
-program=$(find "$dir/lib" -type f -name '*.so*' -size +100k -size -2M | sort | head -n 1)
+# The lists are cut with sed, which reads to their end: head would leave
+# sort writing into a closed pipe, which pipefail counts as a failure.
+program=$(find "$dir/lib" -type f -name '*.so*' -size +100k -size -2M | sort | sed -n 1p)
 if [ -n "$program" ]; then
   { head -c 65536 "$program"; eicar; tail -c +65537 "$program"; } >"$dir/infected/$(basename "$program").infected"
 fi
@@ -77,7 +79,7 @@ fi
 # Archives of part of the sample, each holding the test file as well.
 mkdir -p "$dir/archives"
 eicar >"$dir/include/eicar.com"
-(cd "$dir" && find include -type f ! -name eicar.com | sort | head -n 3000 && echo include/eicar.com) >"$dir/archives/.list"
+(cd "$dir" && find include -type f ! -name eicar.com | sort | sed -n 1,3000p && echo include/eicar.com) >"$dir/archives/.list"
 (cd "$dir" && zip -q "$dir/archives/include.zip" -@ <"$dir/archives/.list")
 tar -C "$dir" -czf "$dir/archives/include.tar.gz" -T "$dir/archives/.list"
 made="zip, tar.gz"
