@@ -44,31 +44,7 @@ export ZORVALIN_DRIVES="C=$work/tree"
 export ZORVALIN_DATABASES="$outside/VIRSIG.NDB"
 mkdir -p "$work/db" && cp "$outside/VIRSIG.NDB" "$work/db/"
 
-seconds() {  # seconds a command takes, its output discarded
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-
-stats() {  # min and median of the numbers given
-  printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "min %.3f  median %.3f", a[1], a[int((NR+1)/2)]}'
-}
-
-ratio() {  # name goal ours... -- theirs...
-  local name=$1 goal=$2
-  shift 2
-  local ours=() theirs=() side=ours v
-  for v in "$@"; do
-    if [ "$v" = -- ]; then side=theirs; continue; fi
-    if [ $side = ours ]; then ours+=("$v"); else theirs+=("$v"); fi
-  done
-  local r=()
-  for i in "${!ours[@]}"; do r+=("$(echo "${ours[$i]} / ${theirs[$i]}" | bc -l)"); done
-  printf '%-34s ours %s s | theirs %s s | ratio %s (goal <= %s)\n' "$name" \
-    "$(stats "${ours[@]}")" "$(stats "${theirs[@]}")" "$(stats "${r[@]}")" "$goal"
-}
+. "$(dirname "$0")/lib.sh"
 
 cd "$work/tree"
 ours=() theirs=()
