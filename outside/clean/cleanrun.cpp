@@ -40,7 +40,7 @@ int listQuarantine(ProgramOutput& out) {
     WriteLine(out, std::string(kProgram) + ": " + problem);
     return kCleanErrors;
   }
-  WriteLine(out, "Quarantine " + QuarantineDirectory());
+  WriteNameLine(out, "Quarantine ", HostForm(QuarantineDirectory()));
   if (entries.empty()) WriteLine(out, "  The quarantine is empty.");
   for (const QuarantineEntry& e : entries) {
     char number[16];

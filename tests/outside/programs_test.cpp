@@ -512,6 +512,9 @@ TEST_F(OutsidePrograms, NamesWithAndWithoutAPcFormAreReportedQuarantinedAndResto
   for (int entry = 1; entry <= 3; ++entry)
     EXPECT_EQ(run("CLEAN.EXE", {"/RESTORE", std::to_string(entry)}).Status, 0) << entry;
   for (size_t i = 0; i < files.size(); ++i) EXPECT_EQ(FileText(host(files[i])), before[i]) << files[i];
+  const std::string store = host("Caf\xC3\xA9 store");
+  r = run("CLEAN.EXE", {"/RESTORE"}, "", -1, {"ZORVALIN_QUARANTINE=" + store});
+  EXPECT_NE(r.Output.find("Quarantine " + store + "\n"), std::string::npos) << "its own name, readable\n" << r.Output;
 }
 
 // Excluding is the user's choice: the list is named in the head, what it
