@@ -20,6 +20,7 @@
 #include "dos/descriptor.h"
 #include "dos/environment.h"
 #include "dos/files.h"
+#include "dos/paths.h"
 #include "outside/engine/clamd.h"
 #include "outside/engine/clamdpool.h"
 #include "outside/engine/databases.h"
@@ -109,7 +110,7 @@ std::string programDirectory() {
 // Our own files by name; others by their whole path.
 std::string shownDatabase(const std::string& path) {
   const std::string name = fs::path(path).filename().string();
-  return PrintableText(IsOwnDatabase(name) ? name : path);
+  return HostPathText(IsOwnDatabase(name) ? name : path);
 }
 
 // A setting that is a whole number from 1 to `most`; `fallback` when it is
@@ -134,7 +135,7 @@ std::vector<std::string> splitPaths(std::string_view text) {
 }
 
 std::string loadFailure(const std::string& path, const std::string& why) {
-  return "The signature database " + PrintableText(path) + " cannot be loaded: " + why;
+  return "The signature database " + HostPathText(path) + " cannot be loaded: " + why;
 }
 
 // The library names the private copy; the user knows the original.
@@ -452,8 +453,8 @@ std::string DescribeEngine(const EngineSettings& settings) {
     for (const std::string& extra : settings.ExtraDatabases) text += " + " + PrintableText(fs::path(extra).filename().string());
     return text;
   }
-  for (const std::string& db : settings.Databases) add(PrintableText(db));
-  for (const std::string& db : settings.ExtraDatabases) add(PrintableText(db));
+  for (const std::string& db : settings.Databases) add(HostPathText(db));
+  for (const std::string& db : settings.ExtraDatabases) add(HostPathText(db));
   return "signatures " + text;
 }
 

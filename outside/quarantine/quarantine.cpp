@@ -37,7 +37,7 @@ constexpr mode_t kSetIdBits = S_ISUID | S_ISGID;
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
 
 std::string failure(const std::string& what, const std::string& path, int error) {
-  return what + " " + PrintableText(path) + ": " + std::strerror(error);
+  return what + " " + HostPathText(path) + ": " + std::strerror(error);
 }
 
 std::string entryPath(const std::string& dir, int number, const char* suffix) {
@@ -193,7 +193,7 @@ bool createRecord(const std::string& dir, QuarantineEntry& entry, Descriptor& he
     held = std::move(fd);
     return true;
   }
-  problem = "No free entry number in the quarantine directory " + PrintableText(dir);
+  problem = "No free entry number in the quarantine directory " + HostPathText(dir);
   return false;
 }
 
@@ -221,14 +221,14 @@ MoveResult copyIntoStore(const std::string& dir, const std::string& original, co
   }
   uint64_t copied = 0;
   if (!copyData(in.File.Get(), out.Get(), copied) || fsync(out.Get()) != 0 || !out.Close()) {
-    problem = failure("Cannot copy " + PrintableText(original) + " to", temporary, errno);
+    problem = failure("Cannot copy " + HostPathText(original) + " to", temporary, errno);
     unlink(temporary.c_str());
     return MoveResult::LeftInPlace;
   }
   struct stat after {};
   if (fstat(in.File.Get(), &after) != 0 || copied != static_cast<uint64_t>(info.st_size) ||
       Nanoseconds(after.st_mtim) != Nanoseconds(info.st_mtim) || after.st_size != info.st_size) {
-    problem = PrintableText(original) + " changed while it was being copied; it was left where it is.";
+    problem = HostPathText(original) + " changed while it was being copied; it was left where it is.";
     unlink(temporary.c_str());
     return MoveResult::LeftInPlace;
   }
@@ -241,7 +241,7 @@ MoveResult copyIntoStore(const std::string& dir, const std::string& original, co
   struct stat now {};
   if (fstatat(in.Parent.Get(), in.Name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, info) ||
       now.st_nlink != 1) {
-    problem = PrintableText(original) + " was replaced while it was being copied; it was left where it is.";
+    problem = HostPathText(original) + " was replaced while it was being copied; it was left where it is.";
     unlink(data.c_str());
     return MoveResult::LeftInPlace;
   }
@@ -276,7 +276,7 @@ MoveResult moveIntoStore(const std::string& dir, const std::string& original, co
   }
   // Put back whatever was moved: it is the user's file, or one that took its place.
   problem = same ? failure("Cannot protect", data, errno)
-                 : PrintableText(original) + " was replaced while it was being quarantined; it was left where it is.";
+                 : HostPathText(original) + " was replaced while it was being quarantined; it was left where it is.";
   if (moveWithoutReplacingAt(AT_FDCWD, data, in.Parent.Get(), in.Name) == 0) return MoveResult::LeftInPlace;
   // What cannot go back stays with its record, so that it can be restored.
   problem += " It could not be put back and stays in the quarantine as entry " + std::to_string(entry.Number) + ".";
@@ -325,7 +325,7 @@ void sealStoredData(const std::string& dir, int in, const QuarantineEntry& entry
 // ---- Putting data back ----
 
 std::string takenText(const std::string& original) {
-  return "Not restored: something is already at " + PrintableText(original) + "; move it away first.";
+  return "Not restored: something is already at " + HostPathText(original) + "; move it away first.";
 }
 
 void syncDirectoryAt(int parent) {
@@ -489,7 +489,7 @@ bool QuarantineFile(const MoveRequest& file, const std::string& virusName, Quara
   const std::string dir = QuarantineDirectory();
   if (!makeDirectory(dir, problem)) return false;
   if (insideStore(dir, in.Parent.Get())) {
-    problem = PrintableText(original) + " is in the quarantine already.";
+    problem = HostPathText(original) + " is in the quarantine already.";
     return false;
   }
   // A writer's later lines would be lost with a copy, or land in the store.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "dos/paths.h"
 #include "outside/quarantine/chase.h"
 #include "screen/text.h"
 
@@ -28,7 +29,7 @@ DirectoryChase chaseFromRoot(const std::vector<std::string>& names, bool create)
 }
 
 std::string placeRefused(const std::string& path, const char* why) {
-  return "The quarantine directory is not used: " + PrintableText(path) + " " + why +
+  return "The quarantine directory is not used: " + HostPathText(path) + " " + why +
          ". It must belong to you or to root and be writable by no one else.";
 }
 
@@ -57,7 +58,7 @@ bool OpenQuarantinePlace(const std::string& dir, bool create, Descriptor& fd, bo
   missing = false;
   std::vector<std::string> names;
   if (dir.empty() || dir.front() != '/' || !PathNames(dir, names)) {
-    problem = "The quarantine directory must be an absolute path without \"..\": " + PrintableText(dir);
+    problem = "The quarantine directory must be an absolute path without \"..\": " + HostPathText(dir);
     return false;
   }
   DirectoryChase chase = chaseFromRoot(names, create);
@@ -66,12 +67,12 @@ bool OpenQuarantinePlace(const std::string& dir, bool create, Descriptor& fd, bo
     if (chase.Link) {
       problem = placeRefused(reached, "is a symbolic link");
     } else if (chase.Error == ENOTDIR) {
-      problem = "The quarantine directory is not a directory: " + PrintableText(reached);
+      problem = "The quarantine directory is not a directory: " + HostPathText(reached);
     } else if (chase.Error == ENOENT && !create) {
       missing = true;
-      problem = "No quarantine directory " + PrintableText(dir);
+      problem = "No quarantine directory " + HostPathText(dir);
     } else {
-      problem = "Cannot create the quarantine directory " + PrintableText(reached) + ": " + std::strerror(chase.Error);
+      problem = "Cannot create the quarantine directory " + HostPathText(reached) + ": " + std::strerror(chase.Error);
     }
     return false;
   }
@@ -84,7 +85,7 @@ bool OpenRestorePlace(const std::string& original, uid_t owner, Descriptor& pare
                       std::string& problem) {
   std::vector<std::string> names;
   if (!PathNames(original, names) || names.empty()) {
-    problem = "Not restored: " + PrintableText(original) + " is not a plain path.";
+    problem = "Not restored: " + HostPathText(original) + " is not a plain path.";
     return false;
   }
   name = names.back();
@@ -93,8 +94,8 @@ bool OpenRestorePlace(const std::string& original, uid_t owner, Descriptor& pare
   const std::string folder = prefixOf(names, names.size());
   if (chase.MissingAt < names.size() || !chase.Last.Valid()) {
     const std::string reached = prefixOf(names, chase.MissingAt + 1);
-    problem = chase.Link ? "Not restored: " + PrintableText(reached) + " is a symbolic link; the file would land elsewhere."
-                         : "Not restored: the directory " + PrintableText(folder) + " is gone.";
+    problem = chase.Link ? "Not restored: " + HostPathText(reached) + " is a symbolic link; the file would land elsewhere."
+                         : "Not restored: the directory " + HostPathText(folder) + " is gone.";
     return false;
   }
   // A directory of a third user's below root's could be swapped by that
@@ -103,14 +104,14 @@ bool OpenRestorePlace(const std::string& original, uid_t owner, Descriptor& pare
   for (size_t i = 0; i < chase.Seen.size(); ++i) {
     const uid_t uid = chase.Seen[i].st_uid;
     if (belowRoot && uid != 0 && uid != owner) {
-      problem = "Not restored: " + PrintableText(prefixOf(names, i)) + " belongs to another user than the file's.";
+      problem = "Not restored: " + HostPathText(prefixOf(names, i)) + " belongs to another user than the file's.";
       return false;
     }
     belowRoot = belowRoot || uid == 0;
   }
   parent.Reset(dup(chase.Last.Get()));
   if (!parent.Valid()) {
-    problem = "Cannot open " + PrintableText(folder) + ": " + std::strerror(errno);
+    problem = "Cannot open " + HostPathText(folder) + ": " + std::strerror(errno);
     return false;
   }
   return true;

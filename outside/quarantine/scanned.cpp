@@ -20,7 +20,7 @@ constexpr const char* kThroughLink = "not moved: reached through a link.";
 constexpr const char* kChanged = "the file changed since it was scanned: not moved.";
 
 std::string failure(const std::string& what, const std::string& path, int error) {
-  return what + " " + PrintableText(path) + ": " + std::strerror(error);
+  return what + " " + HostPathText(path) + ": " + std::strerror(error);
 }
 
 // The part of `path` below `root`; false when it does not lie below it.
@@ -66,11 +66,11 @@ bool openFile(const std::string& original, ScannedOriginal& opened, std::string&
     return false;
   }
   if (S_ISLNK(seen.st_mode)) {
-    problem = PrintableText(original) + " is a symbolic link; only regular files are quarantined.";
+    problem = HostPathText(original) + " is a symbolic link; only regular files are quarantined.";
     return false;
   }
   if (!S_ISREG(seen.st_mode)) {
-    problem = PrintableText(original) + " is not a regular file; only regular files are quarantined.";
+    problem = HostPathText(original) + " is not a regular file; only regular files are quarantined.";
     return false;
   }
   opened.File.Reset(openat(opened.Parent.Get(), opened.Name.c_str(),
@@ -80,7 +80,7 @@ bool openFile(const std::string& original, ScannedOriginal& opened, std::string&
     return false;
   }
   if (fstat(opened.File.Get(), &opened.Info) != 0 || !S_ISREG(opened.Info.st_mode) || !SameFile(opened.Info, seen)) {
-    problem = PrintableText(original) + " changed while it was being opened; it was left where it is.";
+    problem = HostPathText(original) + " changed while it was being opened; it was left where it is.";
     return false;
   }
   return true;

@@ -295,6 +295,8 @@ bool ExactDosNameOf(std::string_view hostName, std::string& dosName) {
 
 std::string PcTextOf(std::string_view hostText) { return utf8ToCp437(hostText); }
 
+std::string HostPathText(std::string_view hostPath) { return utf8ToCp437(PrintableText(hostPath)); }
+
 bool HasPcForm(std::string_view hostName) {
   bool whole = true;
   utf8ToCp437(hostName, whole);

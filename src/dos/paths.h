@@ -38,6 +38,9 @@ bool ExactDosNameOf(std::string_view hostName, std::string& dosName);
 // Host text (a path, a name) in PC characters to show, case kept,
 // characters the PC set lacks as "?".
 std::string PcTextOf(std::string_view hostText);
+// A host path named in a message, a line in PC characters: control
+// characters as "?" too, so the path shows as itself and nothing more.
+std::string HostPathText(std::string_view hostPath);
 // True when every character of a host name is in the PC character set, so
 // that DosNameOf loses nothing but case.
 bool HasPcForm(std::string_view hostName);

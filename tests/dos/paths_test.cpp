@@ -43,6 +43,7 @@ TEST_F(Paths, AHostPathIsShownInPcCharacters) {
   EXPECT_EQ(ShownHostPath("c:\\tools"), host("c/Tools"));
   EXPECT_EQ(ShownHostPath("E:\\X"), "") << "no drive holds it";
   EXPECT_EQ(ShownHostPath("C:\\TOOLS\\Caf\x82 x"), host("c/Tools") + "/Caf\x82 x") << "a name not there keeps its form";
+  EXPECT_EQ(HostPathText("/srv/Caf\xC3\xA9 \x1B[2J/\xD0\x9F"), "/srv/Caf\x82 ?[2J/?") << "in a message, nothing acts";
 }
 
 // A DOS name finds a host name that differs only in case, national letters
