@@ -322,7 +322,13 @@ int rawInputFd() { return STDIN_FILENO; }
 
 void release() {
   gActive = 0;
-  leaveScreen();
+  if (gInScreen) {
+    leaveScreen();
+    return;
+  }
+  // Lent to a program that may have ended without putting its own modes
+  // back (killed, say, after a hang-up): the user's modes still come back.
+  if (gTerm.HaveOriginal) tcsetattr(STDIN_FILENO, TCSAFLUSH, &gTerm.Original);
 }
 
 bool terminalShowsColour() {

@@ -123,6 +123,28 @@ scenario_hang_up_in_the_dos_shell() {
   e2e_finish
 }
 
+# An interpreter that ignores the hang-up, and has left the terminal raw,
+# is killed: the shell still gives the terminal back as it found it.
+scenario_hang_up_with_a_raw_interpreter() {
+  local dir
+  dir=$(e2e_new_dir)
+  printf '#!/bin/sh\ntrap "" HUP\nstty raw -echo\necho $$ >interpreter.pid\nwhile :; do sleep 1; done\n' >"$dir/hold.sh"
+  chmod +x "$dir/hold.sh"
+  E2E_ENV=(-u ENV "COMSPEC=$dir/hold.sh" "HOME=$dir")
+  e2e_start 80 25 "$dir" "$PROGRAM"
+  e2e_wait_text "Save Setup"
+  e2e_send d
+  e2e_wait_until "the interpreter's id" test -s "$dir/interpreter.pid"
+  local interpreter
+  interpreter=$(<"$dir/interpreter.pid")
+  kill -HUP "$E2E_PID"
+  e2e_wait_exit
+  e2e_check "SIGHUP during Shell to DOS should end with 129, got $E2E_RC" [ "$E2E_RC" = 129 ]
+  e2e_wait_until "the interpreter to end" test ! -e "/proc/$interpreter"
+  e2e_check_terminal_restored
+  e2e_finish
+}
+
 scenario_fifo_configuration() {
   local dir
   dir=$(e2e_new_dir)
@@ -176,6 +198,7 @@ e2e_run_scenario "TERM=dumb is refused with 2" scenario_dumb_terminal
 e2e_run_scenario "SIGHUP saves the changed setup and ends with 129" scenario_hang_up_saves
 e2e_run_scenario "Ctrl-C at start-up and SIGINT do not end the shell" scenario_interrupts_ignored
 e2e_run_scenario "SIGHUP during Shell to DOS ends the interpreter too" scenario_hang_up_in_the_dos_shell
+e2e_run_scenario "SIGHUP with a raw interpreter that ignores it gives the terminal back" scenario_hang_up_with_a_raw_interpreter
 e2e_run_scenario "a FIFO named ZORVALIN.CFG does not hang the start" scenario_fifo_configuration
 e2e_run_scenario "a read-only ZORVALIN.DTP stays unchanged" scenario_read_only_setup
 e2e_run_scenario "a linked ZORVALIN.DTP stays a link and its target gets the setup" scenario_linked_setup
