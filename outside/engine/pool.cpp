@@ -262,10 +262,18 @@ void deliverInOrder(ScanPool& pool) {
   }
 }
 
-Worker* leastBusy(ScanPool& pool) {
+bool hasRoom(const Worker& w) { return w.Fd.Valid() && w.InFlight.size() < kJobsPerWorker; }
+
+// Files of one size go to one worker while it has room: copies of a file
+// have one size, and libclamav's cache of files found clean, which each
+// worker keeps for itself, then finds the copies instead of scanning them
+// again. Otherwise the least busy worker takes it.
+Worker* workerFor(ScanPool& pool, uint64_t size) {
+  Worker& preferred = pool.Workers[size % pool.Workers.size()];
+  if (hasRoom(preferred)) return &preferred;
   Worker* best = nullptr;
   for (Worker& w : pool.Workers)
-    if (w.Fd.Valid() && w.InFlight.size() < kJobsPerWorker && (!best || w.InFlight.size() < best->InFlight.size()))
+    if (hasRoom(w) && (!best || w.InFlight.size() < best->InFlight.size()))
       best = &w;
   return best;
 }
@@ -299,7 +307,7 @@ void SubmitScan(ScanPool& pool, ScanJob job) {
   for (;;) {
     collect(pool, false);
     deliverInOrder(pool);
-    Worker* worker = leastBusy(pool);
+    Worker* worker = workerFor(pool, job.Size);
     if (pool.Jobs.size() > kPendingPerWorker * pool.Workers.size() && anyInFlight(pool)) worker = nullptr;
     if (worker == nullptr && !anyInFlight(pool)) {
       // No worker could be started at all: the file is scanned here.
