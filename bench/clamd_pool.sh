@@ -20,24 +20,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+. "$(dirname "$0")/lib.sh"
+
 # Mostly small files, some up to 1 MB, 200 a directory, one infected in
 # every 1,000.
 echo "Generating $files files..." >&2
-python3 - "$work/tree" "$files" <<'PY'
-import os, random, sys
-root, count = sys.argv[1], int(sys.argv[2])
-random.seed(11)
-marker = ("ZVDEMO-" + "KESTREL-7F3A").encode()
-for i in range(count):
-    d = os.path.join(root, "D%03d" % (i // 200))
-    os.makedirs(d, exist_ok=True)
-    size = random.choice([300, 2000, 8000, 32000]) if random.random() < 0.98 else 1000000
-    data = (os.urandom(4096) * (size // 4096 + 1))[:size]
-    if i % 1000 == 999:
-        data = data[: size // 2] + marker + data[size // 2 :]
-    with open(os.path.join(d, "F%05d.BIN" % i), "wb") as f:
-        f.write(data)
-PY
+make_tree "$work/tree" "$files" 11 1000 300 2000 8000 32000
 
 # Three daemons, each with its own socket and a copy of the same database.
 sockets=()
@@ -61,17 +49,6 @@ done
 
 export ZORVALIN_DRIVES="C=$work/tree"
 export ZORVALIN_DATABASES="$outside/VIRSIG.NDB"
-
-seconds() {  # seconds a command takes, its output discarded
-  local start end
-  start=$(date +%s.%N)
-  "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  echo "$end - $start" | bc -l
-}
-
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-least() { printf '%s\n' "$@" | sort -g | head -1; }
 
 one=() two=() three=()
 pool() { local IFS=,; echo "${sockets[*]:0:$1}"; }

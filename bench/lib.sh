@@ -21,6 +21,9 @@ seconds_and_peak() {  # seconds and peak resident kilobytes (of its largest proc
   rm -f "$out"
 }
 
+least() { printf '%s\n' "$@" | sort -g | head -1; }
+median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
 stats() {  # min and median of the numbers given
   printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {printf "min %.3f  median %.3f", a[1], a[int((NR+1)/2)]}'
 }
@@ -41,4 +44,28 @@ ratio_in() {  # unit name goal ours... -- theirs...
 
 ratio() {  # name goal ours... -- theirs...   (in seconds)
   ratio_in s "$@"
+}
+
+# A generated tree: DIR FILES SEED EVERY SIZES... -- FILES files of the
+# given sizes (one in fifty of 1 MB), 200 a directory, one in EVERY holding
+# a test virus's marker.
+make_tree() {
+  local dir=$1 files=$2 seed=$3 every=$4
+  shift 4
+  python3 - "$dir" "$files" "$seed" "$every" "$@" <<'PY'
+import os, random, sys
+root, count, seed, every = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4])
+sizes = [int(size) for size in sys.argv[5:]]
+random.seed(seed)
+marker = ("ZVDEMO-" + "KESTREL-7F3A").encode()
+for i in range(count):
+    d = os.path.join(root, "D%03d" % (i // 200))
+    os.makedirs(d, exist_ok=True)
+    size = random.choice(sizes) if random.random() < 0.98 else 1000000
+    data = (os.urandom(4096) * (size // 4096 + 1))[:size]
+    if i % every == every - 1:
+        data = data[: size // 2] + marker + data[size // 2 :]
+    with open(os.path.join(d, "F%05d.BIN" % i), "wb") as f:
+        f.write(data)
+PY
 }

@@ -20,31 +20,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+. "$(dirname "$0")/lib.sh"
+
 # A tree of mixed sizes (mostly small, some up to 1 MB), 200 files a
 # directory, and one infected file in every 2,000.
 echo "Generating $files files..." >&2
-python3 - "$work/tree" "$files" <<'PY'
-import os, random, sys
-root, count = sys.argv[1], int(sys.argv[2])
-random.seed(7)
-marker = ("ZVDEMO-" + "KESTREL-7F3A").encode()
-for i in range(count):
-    d = os.path.join(root, "D%03d" % (i // 200))
-    os.makedirs(d, exist_ok=True)
-    size = random.choice([200, 1000, 4000, 16000, 64000]) if random.random() < 0.98 else 1000000
-    data = os.urandom(min(size, 4096))
-    data = (bytes(data) * (size // len(data) + 1))[:size]
-    if i % 2000 == 1999:
-        data = data[: size // 2] + marker + data[size // 2 :]
-    with open(os.path.join(d, "F%05d.BIN" % i), "wb") as f:
-        f.write(data)
-PY
+make_tree "$work/tree" "$files" 7 2000 200 1000 4000 16000 64000
 
 export ZORVALIN_DRIVES="C=$work/tree"
 export ZORVALIN_DATABASES="$outside/VIRSIG.NDB"
 mkdir -p "$work/db" && cp "$outside/VIRSIG.NDB" "$work/db/"
-
-. "$(dirname "$0")/lib.sh"
 
 cd "$work/tree"
 ours=() theirs=()
