@@ -102,6 +102,20 @@ scenario_interrupts_ignored() {
   e2e_finish
 }
 
+# Once the interpreter has written its id into PIDFILE: a hang-up ends the
+# shell with 129, the interpreter with it, and the terminal is as it was.
+hang_up_in_the_dos_shell() {
+  local pidfile=$1 interpreter
+  e2e_wait_until "the interpreter's id" test -s "$pidfile"
+  interpreter=$(<"$pidfile")
+  kill -HUP "$E2E_PID"
+  e2e_wait_exit
+  e2e_check "SIGHUP during Shell to DOS should end with 129, got $E2E_RC" [ "$E2E_RC" = 129 ]
+  e2e_wait_until "the interpreter to end" test ! -e "/proc/$interpreter"
+  e2e_check_terminal_restored
+  e2e_finish
+}
+
 scenario_hang_up_in_the_dos_shell() {
   local dir
   dir=$(e2e_new_dir)
@@ -112,15 +126,7 @@ scenario_hang_up_in_the_dos_shell() {
   e2e_wait_row_text 1 "$REMINDER"
   e2e_wait_text ">> $dir>"
   e2e_send "echo \$\$ >interpreter.pid" Enter
-  e2e_wait_until "the interpreter's id" test -s "$dir/interpreter.pid"
-  local interpreter
-  interpreter=$(<"$dir/interpreter.pid")
-  kill -HUP "$E2E_PID"
-  e2e_wait_exit
-  e2e_check "SIGHUP during Shell to DOS should end with 129, got $E2E_RC" [ "$E2E_RC" = 129 ]
-  e2e_wait_until "the interpreter to end" test ! -e "/proc/$interpreter"
-  e2e_check_terminal_restored
-  e2e_finish
+  hang_up_in_the_dos_shell "$dir/interpreter.pid"
 }
 
 # An interpreter that ignores the hang-up, and has left the terminal raw,
@@ -134,15 +140,7 @@ scenario_hang_up_with_a_raw_interpreter() {
   e2e_start 80 25 "$dir" "$PROGRAM"
   e2e_wait_text "Save Setup"
   e2e_send d
-  e2e_wait_until "the interpreter's id" test -s "$dir/interpreter.pid"
-  local interpreter
-  interpreter=$(<"$dir/interpreter.pid")
-  kill -HUP "$E2E_PID"
-  e2e_wait_exit
-  e2e_check "SIGHUP during Shell to DOS should end with 129, got $E2E_RC" [ "$E2E_RC" = 129 ]
-  e2e_wait_until "the interpreter to end" test ! -e "/proc/$interpreter"
-  e2e_check_terminal_restored
-  e2e_finish
+  hang_up_in_the_dos_shell "$dir/interpreter.pid"
 }
 
 scenario_fifo_configuration() {
