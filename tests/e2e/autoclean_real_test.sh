@@ -22,10 +22,7 @@ scenario_autoclean_with_the_real_programs() {
   e2e_start 80 25 "$DEMO/c/ZORVALIN" "$PROGRAM" /X
   e2e_wait_text "Save Setup"
   e2e_autoclean_on
-  e2e_send s
-  e2e_wait_text "A virus was found by SCAN!"
-  e2e_send Enter
-  e2e_wait_text "Press any Key"
+  e2e_scan_past_the_alarm "SCAN!"
   e2e_check "the remover's summary should show in the window" e2e_pane_has "Moved to quarantine:"
   e2e_send Enter
   e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
@@ -105,10 +102,7 @@ scenario_a_name_with_blanks() {
   e2e_wait_text "Save Setup"
   e2e_autoclean_on
   e2e_type_scan_path "$dos"
-  e2e_send s
-  e2e_wait_text "A virus was found by SCAN!"
-  e2e_send Enter
-  e2e_wait_text "Press any Key"
+  e2e_scan_past_the_alarm "SCAN!"
   e2e_send Enter
   e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
   e2e_send M-x
@@ -142,10 +136,7 @@ scenario_names_without_a_pc_form() {
   e2e_wait_text "Save Setup"
   e2e_autoclean_on
   e2e_type_scan_path 'D:\NATIONAL'
-  e2e_send s
-  e2e_wait_text "A virus was found by SCAN!"
-  e2e_send Enter
-  e2e_wait_text "Press any Key"
+  e2e_scan_past_the_alarm "SCAN!"
   e2e_send Enter
   e2e_wait_until "the run window closing" e2e_pane_lacks "Press any Key"
   e2e_send M-x
@@ -179,10 +170,7 @@ scenario_a_name_with_blanks_without_writing() {
   e2e_send Right
   e2e_wait_text "NetScan"
   e2e_type_scan_path 'D:\MY DOCS'
-  e2e_send s
-  e2e_wait_text "A virus was found by Scan!"
-  e2e_send Enter
-  e2e_wait_text "Press any Key"
+  e2e_scan_past_the_alarm "Scan!"
   e2e_check "the file in MY DOCS should be found" e2e_pane_has 'D:\MY DOCS\EICAR.COM'
   e2e_check "nothing of D:\DOCS should be scanned" e2e_pane_lacks 'D:\DOCS\'
   e2e_check "no part of the name should be scanned on its own" e2e_pane_lacks "does not exist"

@@ -279,6 +279,16 @@ e2e_autoclean_on() {
 # From the Scan menu: Scan Path/Drives, the target cycled from the default
 # drives through memory and the current directory to the path, which
 # enables "Path to scan", and that dialog open.
+# From the Scan menu: starts a scan that finds a virus, acknowledges the
+# alarm (naming PROGRAM, when given, as the scanner was named) and waits for
+# the run window's last prompt.
+e2e_scan_past_the_alarm() {
+  e2e_send s
+  e2e_wait_text "A virus was found by ${1:-}"
+  e2e_send Enter
+  e2e_wait_text "Press any Key"
+}
+
 e2e_open_scan_path() {
   e2e_send p
   e2e_wait_text "Path to scan"

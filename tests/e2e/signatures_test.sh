@@ -23,10 +23,7 @@ scenario_test_signatures_are_named_everywhere() {
   e2e_wait_text "Save Setup"
   e2e_send Right
   e2e_wait_text "NetScan"
-  e2e_send s
-  e2e_wait_text "A virus was found by"
-  e2e_send Enter
-  e2e_wait_text "Press any Key"
+  e2e_scan_past_the_alarm "Scan!"
   e2e_check "the run window should warn of test signatures" e2e_pane_has "$WARNING"
   e2e_check "the run window should count the signatures" e2e_pane_has "Signatures:            6 (test signatures only)"
   e2e_send Enter
