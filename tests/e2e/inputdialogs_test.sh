@@ -17,6 +17,17 @@ saved_scan_path() {
   dd if="$1" bs=1 skip=$((SCAN_PATH_OFFSET + 1)) count="${length:-0}" 2>/dev/null
 }
 
+# Alt-X twice, from the submenu of the path dialogs: the shell saves the
+# setup and ends with 0, the terminal as it was.
+quit_from_the_path_dialogs_submenu() {
+  e2e_send M-x
+  e2e_wait_until "the submenu closing" e2e_pane_lacks "Path to scan"
+  e2e_send M-x
+  e2e_wait_exit
+  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
+  e2e_check_terminal_restored
+}
+
 scenario_scan_path_typed_and_saved() {
   local dir
   dir=$(e2e_new_dir)
@@ -32,12 +43,7 @@ scenario_scan_path_typed_and_saved() {
   e2e_send Enter
   e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
   e2e_check "the submenu's hint should be back" e2e_row_has 25 "Esc - Last menu"
-  e2e_send M-x
-  e2e_wait_until "the submenu closing" e2e_pane_lacks "Path to scan"
-  e2e_send M-x
-  e2e_wait_exit
-  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  e2e_check_terminal_restored
+  quit_from_the_path_dialogs_submenu
   local path
   path=$(saved_scan_path "$dir/ZORVALIN.DTP")
   e2e_check "ZORVALIN.DTP should hold the typed path (got '$path')" [ "$path" = 'C:\DOS' ]
@@ -61,12 +67,7 @@ scenario_national_letters() {
   e2e_wait_row_text 15 "C:\\éäÇ¡$FILL"
   e2e_send Enter
   e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
-  e2e_send M-x
-  e2e_wait_until "the submenu closing" e2e_pane_lacks "Path to scan"
-  e2e_send M-x
-  e2e_wait_exit
-  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  e2e_check_terminal_restored
+  quit_from_the_path_dialogs_submenu
   local path
   path=$(saved_scan_path "$dir/ZORVALIN.DTP" | od -An -tx1 | tr -d ' \n')
   e2e_check "ZORVALIN.DTP should hold the letters as PC bytes (got '$path')" [ "$path" = 433a5c828480ad ]
@@ -106,12 +107,7 @@ scenario_host_paths_typed() {
   e2e_check "the field should show the DOS form" e2e_row_has 15 "D:\\DOWNLOADS$FILL"
   e2e_send Escape
   e2e_wait_until "the dialog closing" e2e_pane_lacks "Enter path to Scan:"
-  e2e_send M-x
-  e2e_wait_until "the submenu closing" e2e_pane_lacks "Path to scan"
-  e2e_send M-x
-  e2e_wait_exit
-  e2e_check "Alt-X should exit with 0, got $E2E_RC" [ "$E2E_RC" = 0 ]
-  e2e_check_terminal_restored
+  quit_from_the_path_dialogs_submenu
   local path
   path=$(saved_scan_path "$dir/ZORVALIN.DTP")
   e2e_check "ZORVALIN.DTP should hold the DOS form (got '$path')" [ "$path" = 'D:\DOWNLOADS' ]
