@@ -39,17 +39,7 @@ std::string HostForm(std::string_view hostPath) {
 
 bool IsHostForm(std::string_view shown) { return !shown.empty() && shown.front() == '/'; }
 
-std::string PcText(std::string_view shown) {
-  if (!IsHostForm(shown)) return std::string(shown);
-  std::string text;
-  for (std::string_view rest = shown; !rest.empty();) {
-    const Utf8Char next = DecodeUtf8(rest);
-    const int code = next.Length == 0 ? -1 : Cp437FromUnicode(next.CodePoint);
-    text += code < 0 ? kUnshown : static_cast<char>(code);
-    rest.remove_prefix(next.Length == 0 ? 1 : next.Length);
-  }
-  return text;
-}
+std::string PcText(std::string_view shown) { return IsHostForm(shown) ? PcTextOf(shown) : std::string(shown); }
 
 std::string ShownPath(const std::string& hostPath) {
   const std::string absolute = AbsoluteHostPath(hostPath);
