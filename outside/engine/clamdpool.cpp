@@ -7,8 +7,6 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
 uint64_t bitOf(size_t daemon) { return uint64_t{1} << daemon; }
 
 // The turn-th of the daemons still in use, counting round.
@@ -39,9 +37,7 @@ std::vector<std::string> ClamdListEntries(std::string_view list) {
   std::vector<std::string> entries;
   for (;;) {
     const size_t separator = list.find(kClamdListSeparator);
-    std::string_view entry = list.substr(0, separator);
-    while (!entry.empty() && isBlank(entry.front())) entry.remove_prefix(1);
-    while (!entry.empty() && isBlank(entry.back())) entry.remove_suffix(1);
+    const std::string_view entry = TrimBlanks(list.substr(0, separator));
     if (!entry.empty()) entries.emplace_back(entry);
     if (separator == std::string_view::npos) return entries;
     list.remove_prefix(separator + 1);

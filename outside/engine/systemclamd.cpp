@@ -22,14 +22,6 @@ constexpr const char* kDistributionConfigs[] = {"/etc/clamav/clamd.conf", "/etc/
 // A clamd.conf is a few kilobytes; of a larger file only this much is read.
 constexpr size_t kMostConfigBytes = 1024 * 1024;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // clamd takes a value in double quotes as what they hold.
 std::string_view unquoted(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') return value.substr(1, value.size() - 2);
@@ -78,11 +70,11 @@ std::string ClamdAddressInConfig(std::string_view configText) {
   std::string socket, port, host;
   bool example = false;
   ForEachTextLine(configText, [&](uint64_t, std::string_view line) {
-    line = trimmed(line);
+    line = TrimBlanks(line);
     if (line.empty() || line.front() == '#') return;
     const size_t blank = std::min(line.find_first_of(" \t"), line.size());
     const std::string_view key = line.substr(0, blank);
-    const std::string_view value = unquoted(trimmed(line.substr(blank)));
+    const std::string_view value = unquoted(TrimBlanks(line.substr(blank)));
     if (key == "Example") example = true;
     else if (key == "LocalSocket") socket = value;
     else if (key == "TCPSocket" && isPort(value)) port = value;

@@ -55,6 +55,13 @@ size_t charactersIn(std::string_view text) {
 
 }  // namespace
 
+std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width) {
   std::vector<std::string> lines;
   std::string line;

@@ -15,6 +15,9 @@ char UpperCaseNationalChar(char ch);
 // command. Other bytes, PC glyphs and UTF-8 letters, stay as they are.
 std::string PrintableText(std::string_view text);
 
+// Text without the blanks, tabs and carriage returns around it.
+std::string_view TrimBlanks(std::string_view text);
+
 // Lines of at most `width` characters (UTF-8 counted by character), broken
 // at blanks; a word longer than a line stands on a line of its own.
 std::vector<std::string> WrapAtBlanks(std::string_view text, size_t width);
