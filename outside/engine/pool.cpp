@@ -22,9 +22,6 @@ namespace {
 
 // Two jobs per worker, so a worker never waits for the next one.
 constexpr size_t kJobsPerWorker = 2;
-// Finished results wait for a slow one before them; this many per worker at
-// most, so memory stays bounded.
-constexpr size_t kPendingPerWorker = 4;
 // Replies stay below the pipe's atomic size; longer texts are cut.
 constexpr size_t kMaxReplyText = 1024;
 constexpr uint32_t kMaxPathLength = 1 << 20;
@@ -308,7 +305,7 @@ void SubmitScan(ScanPool& pool, ScanJob job) {
     collect(pool, false);
     deliverInOrder(pool);
     Worker* worker = workerFor(pool, job.Size);
-    if (pool.Jobs.size() > kPendingPerWorker * pool.Workers.size() && anyInFlight(pool)) worker = nullptr;
+    if (pool.Jobs.size() > kMostResultsWaiting && anyInFlight(pool)) worker = nullptr;
     if (worker == nullptr && !anyInFlight(pool)) {
       // No worker could be started at all: the file is scanned here.
       finish(pool, number, ScanHostFile(*pool.Scanner, job.HostPath));

@@ -8,6 +8,7 @@
 // that dies on a file costs that file a "not readable" line and is replaced.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,13 @@ struct ScanJob {
 using ResultSink = std::function<void(const ScanJob&, const ScanOutcome&)>;
 
 struct ScanPool;
+
+// Results are handed back in the order the files were submitted, so those
+// finished after a slow file wait for it. While a large archive is scanned
+// the other workers go on with thousands of small files; a few results a
+// worker would leave them idle. A few hundred bytes each, so memory stays
+// bounded.
+inline constexpr size_t kMostResultsWaiting = 8192;
 
 // One worker per hardware thread for the engine in the program; more for a
 // daemon, whose workers mostly wait for its answers.

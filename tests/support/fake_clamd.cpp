@@ -65,6 +65,14 @@ void FakeClamd::answer(int fd, const std::string& text, Pace pace) const {
   }
 }
 
+void FakeClamd::holdFirst(int fd) {
+  for (int step = 0; step < kLongestAnswerSteps && !stop_ && scans_ <= kOthersBeforeFirst; ++step) {
+    pollfd hangUp{fd, POLLIN, 0};
+    if (poll(&hangUp, 1, static_cast<int>(kDripGap.count())) > 0) break;
+  }
+  scansBeforeFirstAnswer_ = scans_ - 1;
+}
+
 void FakeClamd::serve(int fd) {
   for (std::string c = command(fd); !c.empty() && !stop_; c = command(fd)) {
     if (c == "zPING") answer(fd, "PONG", ping_);
@@ -72,8 +80,8 @@ void FakeClamd::serve(int fd) {
     if (c == "zFILDES") {
       char dummy = 0;
       if (recv(fd, &dummy, 1, 0) != 1) return;  // the file's descriptor comes with it, and is dropped
-      ++scans_;
-      answer(fd, "1: fd[9]: OK", verdict_);
+      if (++scans_ == 1 && verdict_ == Pace::FirstWaitsForOthers) holdFirst(fd);
+      answer(fd, "1: fd[9]: OK", verdict_ == Pace::FirstWaitsForOthers ? Pace::AtOnce : verdict_);
     }
   }
 }

@@ -10,8 +10,9 @@
 #include <vector>
 
 // How a daemon of the test's own answers: PING at once or a byte at a time;
-// a file's verdict a byte at a time, or never.
-enum class Pace { AtOnce, Drips, Stalls };
+// a file's verdict a byte at a time, or never; or, for the first file only,
+// once many other files have been asked for (a slow file among quick ones).
+enum class Pace { AtOnce, Drips, Stalls, FirstWaitsForOthers };
 
 // On a local socket, one thread per connection. A dripping or stalled
 // answer ends after a few seconds even when nobody hangs up, so a client
@@ -24,6 +25,10 @@ class FakeClamd {
   FakeClamd& operator=(const FakeClamd&) = delete;
 
   int ScanRequests() const { return scans_; }
+  // Under FirstWaitsForOthers: how many files had been asked for when the
+  // first one was answered.
+  int ScansBeforeFirstAnswer() const { return scansBeforeFirstAnswer_; }
+  static constexpr int kOthersBeforeFirst = 200;
 
  private:
   static constexpr std::chrono::milliseconds kDripGap{200};
@@ -34,12 +39,14 @@ class FakeClamd {
   // up or the limit passes.
   void answer(int fd, const std::string& text, Pace pace) const;
   void serve(int fd);
+  void holdFirst(int fd);
 
   const std::string path_;
   const Pace ping_, verdict_;
   int listener_ = -1;
   std::atomic<bool> stop_{false};
   std::atomic<int> scans_{0};
+  std::atomic<int> scansBeforeFirstAnswer_{0};
   std::thread acceptor_;
   std::vector<std::thread> connections_;
 };

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/clamd_fixture.h"
+#include "support/fake_clamd.h"
 #include "support/infected_files.h"
 #include "support/temp_dir.h"
 
@@ -69,9 +70,7 @@ void ExpectOrderedResults(Engine& engine, int workers, int count) {
     EXPECT_EQ(d.Outcome.Result, Expected(i)) << d.Job.DosPath << ": " << d.Outcome.Problem;
     EXPECT_EQ(d.Thread, std::this_thread::get_id());
   }
-  // About four pending per worker, plus the one being submitted.
-  size_t threads = workers > 0 ? static_cast<size_t>(workers) : std::max(1u, std::thread::hardware_concurrency());
-  EXPECT_LE(mostPending, 4 * threads + 1);
+  EXPECT_LE(mostPending, kMostResultsWaiting + 1);
 }
 
 std::unique_ptr<Engine, void (*)(Engine*)> OpenOwn(const std::string& clamd) {
@@ -141,6 +140,29 @@ TEST(ScanPool, AWorkerThatDiesIsReplacedAndTheScanGoesOn) {
   for (size_t i = 30; i < jobs.size(); ++i)
     EXPECT_EQ(outcomes[i].Result, Expected(static_cast<int>(i))) << i << ": " << outcomes[i].Problem;
   EXPECT_TRUE(ChildProcesses().empty()) << "no worker is left behind";
+}
+
+// Results wait for a slow file before them, but the other workers do not:
+// they go on with the files after it.
+TEST(ScanPool, ASlowFileDoesNotHoldUpTheOtherWorkers) {
+  TempDir dir;
+  FakeClamd daemon(dir / "clamd.sock", Pace::AtOnce, Pace::FirstWaitsForOthers);
+  auto engine = OpenOwn(dir / "clamd.sock");
+  ASSERT_TRUE(engine);
+  std::vector<ScanJob> jobs;
+  for (int i = 0; i < 2 * FakeClamd::kOthersBeforeFirst; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    jobs.push_back({WriteClean(dir.path(), name, name), "C:\\" + name, 0, {}});
+  }
+  std::vector<std::string> delivered;
+  ScanPool* pool =
+      StartScanPool(*engine, 2, [&](const ScanJob& job, const ScanOutcome&) { delivered.push_back(job.DosPath); });
+  for (const ScanJob& job : jobs) SubmitScan(*pool, job);
+  FinishScanPool(pool);
+
+  EXPECT_GE(daemon.ScansBeforeFirstAnswer(), FakeClamd::kOthersBeforeFirst);
+  ASSERT_EQ(delivered.size(), jobs.size());
+  for (size_t i = 0; i < jobs.size(); ++i) EXPECT_EQ(delivered[i], jobs[i].DosPath);
 }
 
 class ClamdPool : public ClamdFixture {};
