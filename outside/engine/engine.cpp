@@ -444,6 +444,19 @@ void CloseEngine(Engine* engine) {
   delete engine;
 }
 
+// Taking a real database apart piece by piece costs the better part of a
+// second, more than a tenth of loading it; the system frees it at once with
+// the process. Under the leak checker it is freed, so that whatever else the
+// checker finds is a real leak: libclamav keeps some pointers where the
+// checker does not look.
+void LeaveEngineToExit(Engine* engine) {
+#if defined(__SANITIZE_ADDRESS__)
+  CloseEngine(engine);
+#else
+  (void)engine;
+#endif
+}
+
 std::string DescribeEngine(const EngineSettings& settings) {
   std::string text;
   auto add = [&](const std::string& path) { text += (text.empty() ? "" : ", ") + shownDatabase(path); };

@@ -55,6 +55,9 @@ struct Engine;
 // not a number.
 Engine* OpenEngine(const EngineSettings& settings, std::string& problem);
 void CloseEngine(Engine* engine);
+// For a program about to end: the engine is left for the system to free
+// with the process (see engine.cpp).
+void LeaveEngineToExit(Engine* engine);
 
 // Which signatures the open engine uses, with libclamav's warnings of the load.
 const SignatureSummary& SignaturesOf(const Engine& engine);

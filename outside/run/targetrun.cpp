@@ -122,7 +122,7 @@ int TargetRun::Run(const ProgramArguments& arguments) {
   ChooseSystemClamd(settings);
   writeEngineLine(settings);
   for (const std::string& line : WrapAtBlanks(SystemClamdLine(settings), kLineWidth)) WriteLine(Out, line);
-  std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), CloseEngine);
+  std::unique_ptr<Engine, void (*)(Engine*)> engine(OpenEngine(settings, problem), LeaveEngineToExit);
   if (!engine) return fail(problem);
   Signatures = SignaturesOf(*engine);
   for (const std::string& line : DaemonHeadLines(*engine)) WriteLine(Out, line);
