@@ -36,7 +36,11 @@ bool isPort(std::string_view text) {
 std::string reachableHost(std::string_view listening) {
   if (listening.empty() || listening == "0.0.0.0") return "127.0.0.1";
   if (listening == "::") return "[::1]";
-  return listening.find(':') == std::string_view::npos ? std::string(listening) : "[" + std::string(listening) + "]";
+  std::string host(listening);
+  if (listening.find(':') == std::string_view::npos) return host;
+  host.insert(host.begin(), '[');
+  host += ']';
+  return host;
 }
 
 bool turnedOff() {

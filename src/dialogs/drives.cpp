@@ -37,7 +37,8 @@ void showDriveFolder(int index) {
   std::string text;
   if (!entry.empty()) {
     const std::string folder = ShownHostPath(std::string(1, entry[0]) + ":\\");
-    if (!folder.empty()) text = " " + entry.substr(0, 2) + " stands for " + PrintableText(folder);
+    if (!folder.empty())
+      text = std::string(1, ' ').append(entry, 0, 2).append(" stands for ").append(PrintableText(folder));
   }
   text.resize(static_cast<size_t>(area.Col2 - area.Col1 + 1), ' ');
   WriteAt(area.Col1, area.Row1, Colour(MenuFore), Colour(MenuBack), text);

@@ -110,7 +110,9 @@ std::string foldedCase(std::string_view name) {
     }
     pc.push_back(static_cast<char>(code));
   }
-  return "P" + UpperCaseNational(pc);
+  std::string folded(1, 'P');
+  folded += UpperCaseNational(pc);
+  return folded;
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) { return foldedCase(a) == foldedCase(b); }
