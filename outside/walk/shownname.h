@@ -1,7 +1,7 @@
 // How a report names a file. Its DOS path, in the PC character set, when
 // that names it exactly; else its host path: when no drive holds the file,
 // or a name on the way has a letter the PC set lacks, which its DOS form
-// could only show as "?", a placeholder that finds no file again, or the
+// could only show as "?", a stand-in that finds no file again, or the
 // wrong one. The host path is UTF-8 and starts with "/", which no DOS path
 // does; the remover takes it back as a host target.
 #pragma once
